@@ -1,0 +1,82 @@
+#include "console/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/pc_services.h"
+#include "console/services_internal.h"
+
+namespace console {
+
+namespace {
+
+KeySource key_source = nullptr;
+std::uint32_t clock_ms = 0;
+std::uint32_t clock_grain = 10;
+std::uint16_t cursor_shape = cursor_shape_shown;
+std::int32_t key_reads = 0;
+std::int32_t clock_reads = 0;
+
+constexpr std::uint32_t ms_per_day = 86400000;
+
+}  // namespace
+
+namespace detail {
+
+void headless_supply_key() {
+    if (key_source == nullptr) {
+        std::fputs("headless console: the key script ran out\n", stderr);
+        std::abort();
+    }
+    const ScriptedKey key = key_source();
+    queue_key(BiosKey{static_cast<std::uint8_t>(key.character),
+                      static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0});
+}
+
+std::uint32_t headless_ms_since_midnight() { return clock_ms - clock_ms % clock_grain; }
+
+void headless_advance_clock() { clock_ms = (clock_ms / clock_grain + 1) * clock_grain % ms_per_day; }
+
+void headless_count_key_read() { ++key_reads; }
+void headless_count_clock_read() { ++clock_reads; }
+
+void headless_note_cursor_shape(std::uint16_t shape) { cursor_shape = shape; }
+
+}  // namespace detail
+
+void headless_reset() {
+    for (std::uint8_t& byte : video_memory()) byte = 0;
+    while (!detail::queue_empty()) read_key();
+    key_source = nullptr;
+    clock_ms = 0;
+    clock_grain = 10;
+    cursor_shape = cursor_shape_shown;
+    key_reads = 0;
+    clock_reads = 0;
+}
+
+void headless_push_key(ScriptedKey key) {
+    detail::queue_key(BiosKey{static_cast<std::uint8_t>(key.character),
+                              static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0});
+}
+
+void headless_set_key_source(KeySource source) { key_source = source; }
+
+std::uint8_t headless_character(std::int32_t index) {
+    return video_memory()[static_cast<std::size_t>(2 * index)];
+}
+
+std::uint8_t headless_attribute(std::int32_t index) {
+    return video_memory()[static_cast<std::size_t>(2 * index + 1)];
+}
+
+std::uint16_t headless_cursor_shape() { return cursor_shape; }
+
+void headless_set_clock(std::uint32_t ms_since_midnight) { clock_ms = ms_since_midnight % ms_per_day; }
+std::uint32_t headless_clock() { return clock_ms; }
+void headless_set_clock_grain(std::uint32_t ms) { clock_grain = ms == 0 ? 1 : ms; }
+
+std::int32_t headless_key_reads() { return key_reads; }
+std::int32_t headless_clock_reads() { return clock_reads; }
+
+}  // namespace console

@@ -1,0 +1,89 @@
+// The PC services the game stands on: video memory, the keyboard BIOS, the
+// timer and the time of day, provided by a terminal or by a headless stand-in.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace console {
+
+inline constexpr std::int32_t screen_columns = 80;
+inline constexpr std::int32_t screen_rows = 25;
+inline constexpr std::int32_t screen_cells = screen_columns * screen_rows;
+inline constexpr std::int32_t video_bytes = 2 * screen_cells;
+
+inline constexpr std::uint16_t cursor_shape_shown = 0x0607;   // lines 6 to 7
+inline constexpr std::uint16_t cursor_shape_hidden = 0x2607;  // bit 5 of the start line set
+
+inline constexpr std::uint8_t shift_flag_ctrl = 0x04;
+
+// One keystroke as the keyboard BIOS hands it over, with the Ctrl state that
+// came with it (a terminal reports modifiers with the key, not separately).
+struct BiosKey {
+    std::uint8_t character;
+    std::uint8_t scan_code;
+    bool ctrl;
+};
+
+struct TimeOfDay {
+    std::int32_t hour;        // 0..23
+    std::int32_t minute;      // 0..59
+    std::int32_t second;      // 0..59
+    std::int32_t hundredths;  // 0..99
+};
+
+// The 4000 bytes of the colour text screen: character then attribute for each
+// cell, row-major from the top left. What is written here is what the player
+// sees the next time the game waits.
+std::span<std::uint8_t, video_bytes> video_memory();
+
+// Scroll window up (INT 10h AH=06h) with a line count of 0: every cell of the
+// window from (top_row, left_column) to (bottom_row, right_column) becomes a
+// blank of the given attribute. The cursor does not move.
+void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
+                      std::int32_t bottom_row, std::int32_t right_column);
+
+// Cursor shape (INT 10h AH=01h): cursor_shape_shown or cursor_shape_hidden.
+void set_cursor_shape(std::uint16_t shape);
+
+// Read key (INT 16h AH=00h): waits for a keystroke and removes it from the
+// type-ahead queue, oldest first. Nothing is ever flushed.
+BiosKey read_key();
+
+// Shift flags (INT 16h AH=02h): shift_flag_ctrl is set when Ctrl came with the
+// key last taken by read_key.
+std::uint8_t read_shift_flags();
+
+// Tick count (INT 1Ah AH=00h): PC timer ticks since local midnight,
+// floor(ms since midnight * 1573040 / 86400000), so 0..1573039.
+std::uint32_t read_tick_count();
+
+// Time of day (INT 21h AH=2Ch) from the local clock, to the hundredth.
+TimeOfDay read_time_of_day();
+
+// Waits until the time of day can next advance, instead of spinning on it.
+// Keys struck meanwhile are queued in order; the screen is brought up to date
+// first.
+void await_clock_advance();
+
+// Breaks (Ctrl-C from a cooked terminal, SIGINT from outside) are only noted.
+// install_break_handlers comes first in the program, remove_break_handlers
+// last. begin_break_watch forgets older breaks; break_struck tells whether one
+// came since.
+void install_break_handlers();
+void remove_break_handlers();
+void begin_break_watch();
+bool break_struck();
+
+// Switches the services from the headless side to the terminal on standard
+// input and output: raw mode, alternate screen, hidden cursor, keypad. Returns
+// 0, or a positive status after writing nothing to the terminal when there is
+// none, when terminfo does not know it, or when it cannot address the cursor;
+// error_text then names the reason in one line.
+[[nodiscard]] std::int32_t start_terminal(const char*& error_text);
+
+// Puts the terminal back as start_terminal found it. Safe to call more than
+// once and when start_terminal failed.
+void stop_terminal();
+
+}  // namespace console

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("quillbarrowdance: the game program is not there yet.");
+    return 0;
+}
