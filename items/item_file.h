@@ -19,19 +19,28 @@ using ItemTable = std::array<ItemEntry, item_count>;
 
 inline constexpr std::int32_t status_ok = 0;
 inline constexpr std::int32_t status_end_of_file = -1;
-inline constexpr std::int32_t status_refused = 9;    // the open or a read failed
+inline constexpr std::int32_t status_refused = 9;     // the open or a read failed
 inline constexpr std::int32_t status_not_found = 21;  // nothing of that name exists
 
 // Reads lines 1..count of the file named by path into table entries 1..count
-// and always writes status. The name is path without leading and trailing
-// blanks; an environment variable of that name (letters in any case) replaces
-// it with its value, a native path. Otherwise a "\" in the name separates
-// directories. A line ends at LF or CR LF; a CR before any other byte is a
-// character, a CR as the last byte is dropped, Ctrl-Z ends the file; every
-// other byte is stored unchanged. Status 0 when count lines were read; -1 when
-// the file ended first, 9 when a read failed: that entry and all later ones
-// keep their contents. 21 (nothing of the name) or 9 (not opened) leave the
-// table untouched. The file is opened read-only and always closed.
+// (table must hold count entries) and always writes status.
+// The name is path without leading and trailing blanks (code 32 only). An
+// environment variable of that name, letters compared in any case (ASCII;
+// the first such in the environment), replaces it with its value, a native
+// path used as it stands; otherwise a "\" in the name separates directories.
+// A relative name starts from the current directory.
+// Status 21: nothing of that name exists; the file is not opened. Status 9:
+// the system will not open the name as a file (a directory, no read
+// permission, a name of PATH_MAX bytes or more, or one holding a NUL). Both
+// leave the table untouched.
+// Otherwise the file is opened read-only, each line read in turn: a line ends
+// at LF or CR LF; a CR before any other byte (Ctrl-Z included) is a
+// character, a CR as the file's last byte is dropped; Ctrl-Z ends the file;
+// every other byte is stored unchanged. An entry is the line's first 72
+// characters, blank-filled. Status 0 when count lines were read (count <= 0
+// reads none); -1 when the file ended before a line, 9 when a read failed:
+// that entry and all later ones keep their contents. The file is closed on
+// every path that opened it.
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status);
 
