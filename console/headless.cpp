@@ -16,6 +16,7 @@ std::uint32_t clock_grain = 10;
 std::uint16_t cursor_shape = cursor_shape_shown;
 std::int32_t key_reads = 0;
 std::int32_t clock_reads = 0;
+bool clock_in_use = false;
 
 constexpr std::uint32_t ms_per_day = 86400000;
 
@@ -32,6 +33,8 @@ void headless_supply_key() {
     queue_key(BiosKey{static_cast<std::uint8_t>(key.character),
                       static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0});
 }
+
+bool headless_clock_in_use() { return clock_in_use; }
 
 std::uint32_t headless_ms_since_midnight() { return clock_ms - clock_ms % clock_grain; }
 
@@ -50,6 +53,7 @@ void headless_reset() {
     key_source = nullptr;
     clock_ms = 0;
     clock_grain = 10;
+    clock_in_use = true;
     cursor_shape = cursor_shape_shown;
     key_reads = 0;
     clock_reads = 0;
@@ -72,9 +76,15 @@ std::uint8_t headless_attribute(std::int32_t index) {
 
 std::uint16_t headless_cursor_shape() { return cursor_shape; }
 
-void headless_set_clock(std::uint32_t ms_since_midnight) { clock_ms = ms_since_midnight % ms_per_day; }
+void headless_set_clock(std::uint32_t ms_since_midnight) {
+    clock_ms = ms_since_midnight % ms_per_day;
+    clock_in_use = true;
+}
 std::uint32_t headless_clock() { return clock_ms; }
-void headless_set_clock_grain(std::uint32_t ms) { clock_grain = ms == 0 ? 1 : ms; }
+void headless_set_clock_grain(std::uint32_t ms) {
+    clock_grain = ms == 0 ? 1 : ms;
+    clock_in_use = true;
+}
 
 std::int32_t headless_key_reads() { return key_reads; }
 std::int32_t headless_clock_reads() { return clock_reads; }

@@ -31,7 +31,9 @@ std::uint16_t headless_cursor_shape();
 
 // The virtual clock, in milliseconds since midnight. Readings are truncated to
 // the grain, and await_clock_advance moves the clock to the next grain step,
-// so a grain of 55 ms behaves like the DOS clock.
+// so a grain of 55 ms behaves like the DOS clock. Until headless_reset or one
+// of these setters is called, the clock services read the local time instead,
+// as the game does.
 void headless_set_clock(std::uint32_t ms_since_midnight);
 std::uint32_t headless_clock();
 void headless_set_clock_grain(std::uint32_t ms);

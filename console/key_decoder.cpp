@@ -1,0 +1,343 @@
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/glyphs.h"
+#include "console/key_table.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint8_t esc = 0x1B;
+
+struct StoredSequence {
+    std::array<std::uint8_t, 15> bytes;
+    std::uint8_t length;
+    TerminalKey key;
+};
+
+std::array<StoredSequence, terminfo_key_names.size()> terminal_sequences{};
+std::size_t terminal_sequence_count = 0;
+bool utf8_input = true;
+
+// Bytes that may be the start of a longer key.
+std::array<std::uint8_t, 32> held{};
+std::size_t held_size = 0;
+bool discarding = false;  // inside an overlong sequence, up to its final byte
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool starts_with(Bytes whole, Bytes start) {
+    return whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
+}
+
+Bytes bytes_of(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct Lookup {
+    bool exact = false;   // these bytes are a key
+    bool longer = false;  // and they begin a longer one
+    BiosKey key{};
+};
+
+BiosKey with_modifiers(std::uint8_t character, std::uint8_t scan_code, std::uint8_t modifiers) {
+    BiosKey key{character, scan_code, (modifiers & modifier_ctrl) != 0};
+    if (key.ctrl && character == 13) key.character = 10;  // as the PC's Ctrl-Enter
+    if (key.ctrl && character == 8) key.character = 127;  // and Ctrl-Backspace
+    if ((modifiers & (modifier_alt | modifier_meta)) != 0) key.character = 0;
+    return key;
+}
+
+// The terminal's own strings first, then the built-in forms.
+Lookup look_up(Bytes bytes) {
+    Lookup found;
+    auto consider = [&](Bytes candidate, BiosKey key) {
+        if (candidate.size() == bytes.size() && starts_with(candidate, bytes)) {
+            if (!found.exact) found.key = key;
+            found.exact = true;
+        } else if (candidate.size() > bytes.size() && starts_with(candidate, bytes)) {
+            found.longer = true;
+        }
+    };
+    for (std::size_t i = 0; i < terminal_sequence_count; ++i) {
+        const StoredSequence& stored = terminal_sequences[i];
+        consider(Bytes(stored.bytes.data(), stored.length), key_of(stored.key));
+    }
+    for (const SequenceKey& known : xterm_sequences)
+        consider(bytes_of(known.bytes),
+                 with_modifiers(known.character, known.scan_code, known.modifiers));
+    return found;
+}
+
+// A key that comes as one byte: a character, or a control code from Ctrl and
+// a letter (Tab, Enter and Esc are keys of their own on the PC too).
+BiosKey key_of_byte(std::uint8_t byte) {
+    switch (byte) {
+        case 0x00:
+            return {0, 0x03, true};  // Ctrl-@, the 2 key
+        case 0x08:
+            return {8, 0x23, true};  // Ctrl-H, unless the terminal says it is Backspace
+        case 0x09:
+            return {9, 0x0F, false};  // Tab
+        case 0x0A:
+            return {10, 0x24, true};  // Ctrl-J
+        case 0x0D:
+            return {13, 0x1C, false};  // Enter
+        case 0x1B:
+            return {27, 0x01, false};  // Esc
+        case 0x1C:
+            return {0x1C, 0x2B, true};  // Ctrl-backslash
+        case 0x1D:
+            return {0x1D, 0x1B, true};  // Ctrl-]
+        case 0x1E:
+            return {0x1E, 0x07, true};  // Ctrl-^, the 6 key
+        case 0x1F:
+            return {0x1F, 0x0C, true};  // Ctrl-_, the minus key
+        case 0x7F:
+            return {8, 0x0E, false};  // Backspace as most terminals send it
+        default:
+            break;
+    }
+    if (byte < 0x20)
+        return {byte, ascii_scan_codes[static_cast<std::size_t>('a' + byte - 1)], true};
+    if (byte < 0x80) return {byte, ascii_scan_codes[byte], false};
+    return {byte, 0, false};  // a character typed without a PC key, as with Alt and the keypad
+}
+
+void drop_held(std::size_t count) {
+    std::copy(held.begin() + static_cast<std::ptrdiff_t>(count),
+              held.begin() + static_cast<std::ptrdiff_t>(held_size), held.begin());
+    held_size -= count;
+}
+
+void emit_and_drop(KeySink sink, BiosKey key, std::size_t count) {
+    sink(key);
+    drop_held(count);
+}
+
+// A complete CSI sequence not in the tables: the xterm forms with a modifier,
+// CSI 1;<m>X and CSI <n>;<m>~, give the key of the form without it.
+bool decode_modified_csi(Bytes sequence, BiosKey& key) {
+    std::array<std::int32_t, 2> numbers{};
+    std::size_t count = 0;
+    bool digits = false;
+    for (std::size_t i = 2; i + 1 < sequence.size(); ++i) {
+        const std::uint8_t c = sequence[i];
+        if (c >= '0' && c <= '9') {
+            if (count == numbers.size()) return false;
+            numbers[count] = std::min(numbers[count] * 10 + (c - '0'), 999);
+            digits = true;
+        } else if (c == ';' && digits && count == 0) {
+            ++count;
+            digits = false;
+        } else {
+            return false;
+        }
+    }
+    if (count != 1 || !digits || numbers[1] < 1 || numbers[1] > 16) return false;
+    const auto modifiers = static_cast<std::uint8_t>(numbers[1] - 1);
+    const std::uint8_t final_byte = sequence.back();
+    std::array<std::uint8_t, 8> base{esc, '['};
+    std::size_t length = 2;
+    if (final_byte == '~') {
+        if (numbers[0] >= 10)
+            base[length++] = static_cast<std::uint8_t>('0' + numbers[0] / 10 % 10);
+        base[length++] = static_cast<std::uint8_t>('0' + numbers[0] % 10);
+        if (numbers[0] >= 100) return false;
+    } else if (numbers[0] != 1) {
+        return false;
+    }
+    base[length++] = final_byte;
+    Lookup found = look_up(Bytes(base.data(), length));
+    if (!found.exact && final_byte != '~') {
+        base[1] = 'O';  // F1-F4 come as SS3 P..S without a modifier
+        found = look_up(Bytes(base.data(), length));
+    }
+    if (!found.exact) return false;
+    key =
+        with_modifiers(found.key.character, found.key.scan_code,
+                       static_cast<std::uint8_t>(modifiers | (found.key.ctrl ? modifier_ctrl : 0)));
+    return true;
+}
+
+bool take_csi(KeySink sink, bool final) {
+    for (std::size_t i = 2; i < held_size; ++i) {
+        const std::uint8_t c = held[i];
+        if (c >= 0x40 && c <= 0x7E) {
+            BiosKey key{};
+            if (decode_modified_csi(Bytes(held.data(), i + 1), key)) sink(key);
+            drop_held(i + 1);
+            return true;
+        }
+        if (c < 0x20 || c > 0x7E) {  // cannot be inside a sequence: what came before is dropped
+            drop_held(i);
+            return true;
+        }
+    }
+    if (final) {
+        if (held_size == 2) sink({0, ascii_scan_codes['['], false});  // Alt-[
+        drop_held(held_size);
+        return true;
+    }
+    if (held_size == held.size()) {
+        discarding = true;
+        drop_held(held_size);
+        return true;
+    }
+    return false;
+}
+
+// SS3: ESC O and one final byte, with an old xterm's modifier digit between.
+bool take_ss3(KeySink sink, bool final) {
+    const BiosKey alt_o{0, ascii_scan_codes['o'], false};
+    std::size_t i = 2;
+    std::int32_t modifier = 0;
+    while (i < held_size && held[i] >= '0' && held[i] <= '9')
+        modifier = std::min(modifier * 10 + (held[i++] - '0'), 99);
+    if (i == held_size) {
+        if (!final && held_size < held.size()) return false;
+        if (held_size == 2) sink(alt_o);
+        drop_held(held_size);
+        return true;
+    }
+    const std::uint8_t c = held[i];
+    if (c < 0x40 || c > 0x7E) {
+        if (i == 2) sink(alt_o);
+        drop_held(i);
+        return true;
+    }
+    const std::array<std::uint8_t, 3> base{esc, 'O', c};
+    const Lookup found = look_up(Bytes(base.data(), base.size()));
+    if (found.exact && modifier >= 1 && modifier <= 16) {
+        const auto bits = static_cast<std::uint8_t>(modifier - 1);
+        sink(with_modifiers(found.key.character, found.key.scan_code, bits));
+    }
+    drop_held(i + 1);
+    return true;
+}
+
+bool take_utf8(KeySink sink, bool final) {
+    const std::uint8_t lead = held[0];
+    const std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4
+                               : lead >= 0xE0              ? 3
+                               : lead >= 0xC2              ? 2
+                                                           : 0;
+    if (length == 0 || lead >= 0xF8) {
+        drop_held(1);
+        return true;
+    }
+    for (std::size_t i = 1; i < std::min(length, held_size); ++i) {
+        if ((held[i] & 0xC0) != 0x80) {
+            drop_held(i);
+            return true;
+        }
+    }
+    if (held_size < length) {
+        if (final) drop_held(held_size);
+        return final;
+    }
+    char32_t code_point = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) code_point = code_point << 6 | (held[i] & 0x3F);
+    const std::int32_t byte = code_point >= 0x80 ? cp437_byte_of(code_point) : -1;
+    if (byte > 0) sink({static_cast<std::uint8_t>(byte), 0, false});
+    drop_held(length);
+    return true;
+}
+
+// Takes one key (or one dropped sequence) from the front of the held bytes;
+// false when they may still grow into something longer. final: no further
+// byte is coming.
+bool take_one(KeySink sink, bool final) {
+    if (held_size == 0) return false;
+    const Lookup found = look_up(Bytes(held.data(), held_size));
+    if (found.exact && (!found.longer || final)) {
+        emit_and_drop(sink, found.key, held_size);
+        return true;
+    }
+    if (found.longer && !final) return false;
+    if (held[0] != esc) {
+        if (held[0] >= 0x80 && utf8_input) return take_utf8(sink, final);
+        emit_and_drop(sink, key_of_byte(held[0]), 1);
+        return true;
+    }
+    if (held_size == 1) {
+        if (final) emit_and_drop(sink, key_of_byte(esc), 1);
+        return final;
+    }
+    const std::uint8_t second = held[1];
+    if (second == '[') return take_csi(sink, final);
+    if (second == 'O') return take_ss3(sink, final);
+    if (second == esc || second >= 0x80) {
+        // Esc struck twice, or Alt with a character the PC keyboard lacks:
+        // the first ESC is the Esc key.
+        emit_and_drop(sink, key_of_byte(esc), 1);
+        return true;
+    }
+    // Alt and a key: the PC gives no character, only the key's scan code.
+    BiosKey key = key_of_byte(second);
+    key.character = 0;
+    emit_and_drop(sink, key, 2);
+    return true;
+}
+
+}  // namespace
+
+BiosKey key_of(TerminalKey key) {
+    const KeyCode& code = terminal_key_codes[static_cast<std::size_t>(key)];
+    return {code.character, code.scan_code, false};
+}
+
+std::uint8_t scan_code_of(char character) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    return byte < ascii_scan_codes.size() ? ascii_scan_codes[byte] : 0;
+}
+
+void reset_key_decoder(std::span<const TerminfoKey> terminal_keys, bool utf8) {
+    terminal_sequence_count = 0;
+    for (const TerminfoKey& given : terminal_keys) {
+        if (given.sequence.empty() || given.sequence.size() > StoredSequence{}.bytes.size())
+            continue;
+        if (terminal_sequence_count == terminal_sequences.size()) break;
+        StoredSequence& stored = terminal_sequences[terminal_sequence_count++];
+        std::copy(given.sequence.begin(), given.sequence.end(), stored.bytes.begin());
+        stored.length = static_cast<std::uint8_t>(given.sequence.size());
+        stored.key = given.key;
+    }
+    utf8_input = utf8;
+    held_size = 0;
+    discarding = false;
+}
+
+void decode_keys(std::span<const std::uint8_t> bytes, KeySink sink) {
+    for (const std::uint8_t byte : bytes) {
+        if (discarding) {
+            if (byte >= 0x20 && byte <= 0x3F) continue;
+            discarding = false;
+            if (byte >= 0x40 && byte <= 0x7E) continue;
+        }
+        held[held_size++] = byte;
+        while (take_one(sink, false)) {
+        }
+        // Nothing longer than the held buffer can still be a key.
+        if (held_size == held.size()) drop_held(held_size);
+    }
+}
+
+bool key_decoder_pending() {
+    return held_size > 0 || discarding;
+}
+
+void escape_timeout_passed(KeySink sink) {
+    discarding = false;
+    while (take_one(sink, true)) {
+    }
+    held_size = 0;
+}
+
+}  // namespace console

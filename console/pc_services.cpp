@@ -1,6 +1,7 @@
 #include "console/pc_services.h"
 
 #include <signal.h>
+#include <time.h>
 
 #include <array>
 #include <cstdint>
@@ -34,9 +35,21 @@ void note_break(int) {
 constexpr std::uint32_t ms_per_day = 86400000;
 constexpr std::uint64_t ticks_per_day = 1573040;
 
+// The virtual clock serves the tests that set it; the game reads the local
+// time of day, also before the terminal is up (it seeds its boards from it).
+bool virtual_clock() { return !detail::terminal_active() && detail::headless_clock_in_use(); }
+
+std::uint32_t system_ms_since_midnight() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return static_cast<std::uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                                      now.tv_nsec / 1000000);
+}
+
 std::uint32_t ms_since_midnight() {
-    return detail::terminal_active() ? detail::terminal_ms_since_midnight()
-                                     : detail::headless_ms_since_midnight();
+    return virtual_clock() ? detail::headless_ms_since_midnight() : system_ms_since_midnight();
 }
 
 }  // namespace
@@ -52,6 +65,7 @@ bool queue_key(BiosKey key) {
 
 bool queue_empty() { return queue_size == 0; }
 bool queue_full() { return queue_size == queue_capacity; }
+std::int32_t queue_free_slots() { return queue_capacity - queue_size; }
 
 }  // namespace detail
 
@@ -97,7 +111,7 @@ std::uint32_t read_tick_count() {
 }
 
 TimeOfDay read_time_of_day() {
-    if (!detail::terminal_active()) detail::headless_count_clock_read();
+    if (virtual_clock()) detail::headless_count_clock_read();
     const std::uint32_t ms = ms_since_midnight() % ms_per_day;
     const auto seconds = static_cast<std::int32_t>(ms / 1000);
     return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
@@ -105,12 +119,18 @@ TimeOfDay read_time_of_day() {
 }
 
 void await_clock_advance() {
-    if (detail::terminal_active()) {
-        // The time of day moves on every 10 ms; sleep to the next step.
-        const std::uint32_t ms = detail::terminal_ms_since_midnight();
-        detail::terminal_wait(static_cast<std::int32_t>(10 - ms % 10));
-    } else {
+    if (virtual_clock()) {
         detail::headless_advance_clock();
+        return;
+    }
+    // The time of day moves on every 10 ms: sleep to the next step, on the
+    // terminal reading the keys struck meanwhile.
+    const std::uint32_t wait_ms = 10 - system_ms_since_midnight() % 10;
+    if (detail::terminal_active()) {
+        detail::terminal_wait(static_cast<std::int32_t>(wait_ms));
+    } else {
+        const timespec pause{0, static_cast<long>(wait_ms) * 1000000L};
+        nanosleep(&pause, nullptr);
     }
 }
 

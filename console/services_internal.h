@@ -13,6 +13,7 @@ namespace console::detail {
 bool queue_key(BiosKey key);
 bool queue_empty();
 bool queue_full();
+std::int32_t queue_free_slots();
 
 bool terminal_active();
 
@@ -24,11 +25,11 @@ void terminal_wait(std::int32_t timeout_ms);
 void terminal_show_cursor(bool visible);
 // Async-signal-safe: makes a terminal_wait in progress return.
 void terminal_wake_from_signal();
-std::uint32_t terminal_ms_since_midnight();
 
 // Headless side (headless.cpp).
 void headless_supply_key();  // the queue is empty: ask the key source
 std::uint32_t headless_ms_since_midnight();
+bool headless_clock_in_use();  // a test has set the virtual clock
 void headless_advance_clock();
 void headless_count_key_read();
 void headless_count_clock_read();

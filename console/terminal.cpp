@@ -1,23 +1,345 @@
-// Placeholder until the terminal side lands: everything stays headless.
+// The terminal side of the PC services: the only file that speaks terminfo.
+// Set-up and restore are one pair in a fixed order; signal handlers only note
+// and wake the wait, and the work happens here, in the main flow.
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/key_decoder.h"
+#include "console/presenter.h"
 #include "console/services_internal.h"
+#include "console/terminal_guard.h"
+
+// Last: its macros (columns, lines, back_tab, ...) would clash with names above.
+#include <term.h>
 
 namespace console {
 
+namespace {
+
+termios saved_modes{};
+bool cursor_wanted = false;
+timespec last_input{};
+
+// Set-up sends these, after raw mode: keypad transmit mode, the alternate
+// screen, the cursor hidden.
+std::array<char, 512> enter_bytes{};
+std::size_t enter_length = 0;
+
+// Capability strings copied without their padding marks ($<5>), which only
+// tputs would understand.
+std::array<char, 4096> capability_pool{};
+std::size_t pool_used = 0;
+std::array<char, 256> expanded{};
+
+std::size_t strip_padding(const char* from, char* to, std::size_t room) {
+    std::size_t length = 0;
+    for (const char* at = from; *at != '\0' && length + 1 < room; ++at) {
+        if (at[0] == '$' && at[1] == '<') {
+            const char* end = std::strchr(at, '>');
+            if (end != nullptr) {
+                at = end;
+                continue;
+            }
+        }
+        to[length++] = *at;
+    }
+    to[length] = '\0';
+    return length;
+}
+
+const char* capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
+        return nullptr;
+    char* copy = capability_pool.data() + pool_used;
+    const std::size_t length = strip_padding(value, copy, capability_pool.size() - pool_used);
+    if (pool_used + length + 1 >= capability_pool.size()) return nullptr;
+    pool_used += length + 1;
+    return copy;
+}
+
+std::string_view expand(const char* format, std::int32_t first, std::int32_t second) {
+    if (format == nullptr) return {};
+    const char* result = tiparm(format, first, second);
+    if (result == nullptr) return {};
+    return {expanded.data(), strip_padding(result, expanded.data(), expanded.size())};
+}
+
+void append(std::array<char, 512>& to, std::size_t& length, const char* bytes) {
+    if (bytes == nullptr) return;
+    const std::size_t size = std::strlen(bytes);
+    if (length + size > to.size()) return;
+    std::memcpy(to.data() + length, bytes, size);
+    length += size;
+}
+
+void write_frame(std::span<const char> bytes) {
+    write_to_terminal(bytes.data(), bytes.size());
+}
+
+bool utf8_locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr &&
+           (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+TerminalCapabilities presenter_capabilities() {
+    TerminalCapabilities found;
+    found.clear_all = capability("clear");
+    found.move_to = capability("cup");
+    found.go_home = capability("home");
+    found.to_column = capability("hpa");
+    found.to_row = capability("vpa");
+    found.line_start = capability("cr");
+    found.down_one = capability("cud1");
+    found.up_one = capability("cuu1");
+    found.left_one = capability("cub1");
+    found.right_one = capability("cuf1");
+    found.down_many = capability("cud");
+    found.up_many = capability("cuu");
+    found.left_many = capability("cub");
+    found.right_many = capability("cuf");
+    found.plain = capability("sgr0");
+    found.bold_on = capability("bold");
+    found.ansi_foreground = capability("setaf");
+    found.ansi_background = capability("setab");
+    found.pc_foreground = capability("setf");
+    found.pc_background = capability("setb");
+    found.hide_cursor = capability("civis");
+    found.show_cursor = capability("cnorm");
+    found.colour_count = tigetnum("colors");
+    found.background_erase = tigetflag("bce") > 0;
+    found.utf8 = utf8_locale();
+    found.expand = expand;
+    return found;
+}
+
+// Hands the terminal's description to the presenter and the key decoder,
+// and prepares the bytes of set-up and of restore, the same undone in
+// reverse order with the colours reset first.
+void take_capabilities() {
+    pool_used = 0;
+    const TerminalCapabilities found = presenter_capabilities();
+    // tiparm keeps buffers that grow to the longest string asked of it: ask
+    // for the longest ones now, so nothing is allocated once the game runs.
+    for (const char* format :
+         {found.move_to, found.to_column, found.to_row, found.down_many, found.up_many,
+          found.left_many, found.right_many, found.ansi_foreground, found.ansi_background})
+        static_cast<void>(expand(format, screen_rows + screen_columns, screen_columns));
+    presenter_setup(found, write_frame);
+
+    std::array<TerminfoKey, terminfo_key_names.size()> keys{};
+    std::size_t count = 0;
+    for (const TerminfoKeyName& name : terminfo_key_names) {
+        const char* sequence = capability(name.capability);
+        if (sequence != nullptr) keys[count++] = {name.key, sequence};
+    }
+    reset_key_decoder(std::span(keys.data(), count), found.utf8);
+
+    const char* alternate = capability("smcup");
+    enter_length = 0;
+    append(enter_bytes, enter_length, capability("smkx"));
+    append(enter_bytes, enter_length, alternate);
+    append(enter_bytes, enter_length, found.hide_cursor);
+    std::array<char, 512> restore{};
+    std::size_t restore_length = 0;
+    append(restore, restore_length, found.plain);
+    if (alternate == nullptr) append(restore, restore_length, found.clear_all);
+    append(restore, restore_length, found.show_cursor);
+    append(restore, restore_length, capability("rmcup"));
+    append(restore, restore_length, capability("rmkx"));
+    set_terminal_restore(std::span(restore.data(), restore_length), saved_modes);
+}
+
+void query_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        presenter_resize(size.ws_col, size.ws_row);
+    } else {
+        presenter_resize(tigetnum("cols"), tigetnum("lines"));
+    }
+}
+
+// Raw mode: no echo, no line editing, the signal keys and flow control off
+// (Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys), no output processing. Input
+// already typed stays.
+void enter_raw_mode() {
+    termios raw = saved_modes;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+}
+
+void enter_terminal() {
+    enter_raw_mode();
+    write_to_terminal(enter_bytes.data(), enter_length);
+    arm_terminal_restore();
+    query_size();
+    presenter_forget(false);
+}
+
+/*
+ * Ctrl-Z from outside: put the terminal back as the shell had it, stop as the
+ * default action would, and on continuing take the terminal again and paint
+ * it whole, since the shell may have used it meanwhile.
+ */
+void suspend() {
+    restore_terminal();
+    struct sigaction stop_action {};
+    struct sigaction ours {};
+    stop_action.sa_handler = SIG_DFL;
+    sigemptyset(&stop_action.sa_mask);
+    sigaction(SIGTSTP, &stop_action, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    enter_terminal();
+}
+
+void end_by_signal(int signal_number) {
+    stop_terminal();
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);
+}
+
+void handle_signals() {
+    if (const int ending = take_ending_signal(); ending != 0) end_by_signal(ending);
+    if (take_stop()) {
+        suspend();
+        take_continue();  // the continue of our own stop: already back
+    }
+    if (take_continue()) enter_terminal();  // stopped by something else
+    if (take_resize()) query_size();
+}
+
+void take_key(BiosKey key) {
+    detail::queue_key(key);
+}
+
+std::int64_t ms_since(const timespec& then) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
+}
+
+// Room for what one read can bring: every byte a key at most, plus the few
+// held ones a timeout lets out.
+constexpr std::size_t read_chunk = 256;
+constexpr std::int32_t queue_reserve = static_cast<std::int32_t>(read_chunk) + 64;
+
+void read_input() {
+    std::array<std::uint8_t, read_chunk> bytes{};
+    const ssize_t got = read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (got > 0) {
+        clock_gettime(CLOCK_MONOTONIC, &last_input);
+        decode_keys(std::span(bytes.data(), static_cast<std::size_t>(got)), take_key);
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        end_by_signal(SIGHUP);  // the terminal is gone: end as a hang-up does
+    }
+}
+
+}  // namespace
+
 namespace detail {
 
-bool terminal_active() { return false; }
-void terminal_wait(std::int32_t) {}
-void terminal_show_cursor(bool) {}
-void terminal_wake_from_signal() {}
-std::uint32_t terminal_ms_since_midnight() { return 0; }
+bool terminal_active() {
+    return terminal_restore_armed();
+}
+
+void terminal_wait(std::int32_t timeout_ms) {
+    handle_signals();
+    present_screen(video_memory(), cursor_wanted);
+    std::int32_t timeout = timeout_ms;
+    if (key_decoder_pending()) {
+        const auto left = static_cast<std::int32_t>(
+            std::max<std::int64_t>(0, escape_timeout_ms - ms_since(last_input)));
+        timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
+    std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
+    // A full queue leaves the input where it is, unread.
+    const bool room = queue_free_slots() >= queue_reserve;
+    if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
+        if ((watched[0].revents & POLLIN) != 0) drain_wake();
+        if (room && watched[1].revents != 0) read_input();
+    }
+    if (key_decoder_pending() && ms_since(last_input) >= escape_timeout_ms)
+        escape_timeout_passed(take_key);
+    handle_signals();
+}
+
+void terminal_show_cursor(bool visible) {
+    cursor_wanted = visible;
+}
+
+void terminal_wake_from_signal() {
+    wake_terminal_wait();
+}
 
 }  // namespace detail
 
 std::int32_t start_terminal(const char*& error_text) {
-    error_text = "the terminal side is not built yet";
-    return 1;
+    if (terminal_restore_armed()) return 0;
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        error_text = "standard input and output must be a terminal";
+        return 1;
+    }
+    if (install_terminal_guard() != 0) {
+        error_text = "cannot watch for signals";
+        return 4;
+    }
+    std::setlocale(LC_CTYPE, "");
+    tzset();  // the time of day's zone, loaded now rather than in the first delay
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
+        remove_terminal_guard();
+        error_text = "terminfo does not know this terminal; check TERM";
+        return 2;
+    }
+    const char* address = tigetstr("cup");
+    if (address == nullptr || address == reinterpret_cast<const char*>(-1) ||
+        tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
+        del_curterm(cur_term);
+        remove_terminal_guard();
+        error_text = "this terminal cannot place its cursor";
+        return 3;
+    }
+    take_capabilities();
+    cursor_wanted = false;  // enter_terminal hides it
+    enter_terminal();
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
+    return 0;
 }
 
-void stop_terminal() {}
+void stop_terminal() {
+    if (!terminal_restore_armed()) return;
+    // The last frame too: a terminal without an alternate screen keeps it.
+    present_screen(video_memory(), cursor_wanted);
+    restore_terminal();
+    del_curterm(cur_term);
+    remove_terminal_guard();
+}
 
 }  // namespace console

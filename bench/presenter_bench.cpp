@@ -1,0 +1,303 @@
+// Bytes the terminal side writes for the game's typical frames, read from a
+// pseudo-terminal of 80x25 with TERM=xterm-256color, and the time from
+// process start to the first frame, side by side with /bin/true.
+//
+//   presenter_bench [samples]
+//
+// Frames: the title screen (first paint), a new board (clear, title,
+// separator, 24 items, robot), one robot step (72 blanks over the blank
+// message line, the old cell blanked, the new one '#'), one description of
+// the item file on the message line, one frame of the found animation. Each
+// figure is the median over random boards.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "console/services_internal.h"
+#include "console/text_screen.h"
+#include "game/screens.h"
+#include "random/random.h"
+
+namespace {
+
+constexpr const char* title_marker = "Press any key to start.";
+
+int open_pty(int& slave) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ioctl(master, TIOCSWINSZ, &size);
+    return master;
+}
+
+// Everything the terminal side wrote since the last call: read until the
+// pseudo-terminal stays quiet for a while (a frame is one write, so its bytes
+// come together).
+std::string drain(int master) {
+    std::string got;
+    for (;;) {
+        pollfd watched{master, POLLIN, 0};
+        if (poll(&watched, 1, got.empty() ? 100 : 3) <= 0) return got;
+        char buffer[8192];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return got;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void present() {
+    console::detail::terminal_wait(0);
+}
+
+struct Figures {
+    std::vector<std::size_t> title, board, step, description, frame;
+};
+
+std::vector<std::string> load_descriptions() {
+    std::vector<std::string> lines;
+    std::ifstream in(QBD_SOURCE_DIR "/nki/classic.nki");
+    std::string line;
+    while (std::getline(in, line) && lines.size() < 200) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line.resize(72, ' ');
+        lines.push_back(line);
+    }
+    if (lines.empty()) lines.push_back(std::string(72, 'x'));
+    return lines;
+}
+
+// One board's worth of frames, as the game paints them.
+void play_one_board(int master, Figures& figures, const std::vector<std::string>& descriptions) {
+    board::Board cells{};
+    console::clear_screen();
+    game::show_title(1, 1, 200, 0);
+    for (int column = 0; column < 80; ++column) console::put_cell(column, 2, '-', 7, 0);
+    board::place_items(80, 22, cells, 24, 200);
+    board::CellPosition robot = board::find_free_cell(80, 22, cells);
+    board::draw_board(80, 22, cells, -1, 2);
+    console::put_cell(robot.x - 1, robot.y + 2, '#', 7, 0);
+    present();
+    figures.board.push_back(drain(master).size());
+
+    // A walk: steps onto free cells, descriptions when an item is in the way.
+    constexpr std::array<std::array<int, 2>, 4> moves{{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}};
+    for (int turn = 0; turn < 60; ++turn) {
+        const auto& move = moves[static_cast<std::size_t>(rng::random_index(4) - 1)];
+        const int x = robot.x + move[0];
+        const int y = robot.y + move[1];
+        if (x < 1 || x > 80 || y < 1 || y > 22) continue;
+        board::CellParts parts{};
+        if (board::decode_cell(cells[static_cast<std::size_t>(board::cell_index(80, x, y))],
+                               parts) > 0) {
+            const auto& text = descriptions[static_cast<std::size_t>(parts.description_index - 1) %
+                                            descriptions.size()];
+            console::print_text(0, 1, text, 7, 0);
+            present();
+            figures.description.push_back(drain(master).size());
+            continue;
+        }
+        for (int column = 0; column < 72; ++column) console::put_cell(column, 1, ' ', 7, 0);
+        console::put_cell(robot.x - 1, robot.y + 2, ' ', 0, 0);
+        robot = {x, y};
+        console::put_cell(robot.x - 1, robot.y + 2, '#', 7, 0);
+        present();
+        figures.step.push_back(drain(master).size());
+    }
+
+    const int kitten_colour = rng::random_index(15);
+    const char kitten_symbol = static_cast<char>(rng::random_index(93) + 32);
+    for (int i = 1; i <= 4; ++i) {
+        console::print_text(72, 1, "        ", 0, 0);
+        console::put_cell(71 + i, 1, '#', 7, 0);
+        console::put_cell(80 - i, 1, kitten_symbol, kitten_colour, 0);
+        present();
+        figures.frame.push_back(drain(master).size());
+    }
+}
+
+std::size_t median(std::vector<std::size_t> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double seconds_now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Starts argv on a fresh pseudo-terminal as its controlling terminal and
+// returns the seconds until marker shows (marker empty: until it ends).
+double time_to_marker(const std::vector<const char*>& argv, const char* directory,
+                      const char* marker) {
+    int slave = -1;
+    const int master = open_pty(slave);
+    const double start = seconds_now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (directory != nullptr && chdir(directory) != 0) _exit(126);
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(slave);
+    double elapsed = -1;
+    std::string seen;
+    if (*marker == '\0') {
+        int status = 0;
+        waitpid(child, &status, 0);
+        elapsed = seconds_now() - start;
+    } else {
+        while (seen.find(marker) == std::string::npos && seconds_now() - start < 5) {
+            pollfd watched{master, POLLIN, 0};
+            if (poll(&watched, 1, 100) <= 0) continue;
+            char buffer[8192];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (seen.find(marker) != std::string::npos) elapsed = seconds_now() - start;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(master);
+    return elapsed;
+}
+
+// The child for the first-frame timing: the title screen, as the game starts.
+int paint_first_frame() {
+    const char* error_text = "";
+    if (console::start_terminal(error_text) != 0) return 1;
+    console::clear_screen();
+    console::set_cursor(0);
+    game::show_title(1, 1, 200, 1);
+    game::show_instructions();
+    console::detail::terminal_wait(-1);
+    console::stop_terminal();
+    return 0;
+}
+
+void report(const char* what, std::size_t value, std::size_t target) {
+    std::printf("  %-12s %5zu bytes   target <= %3zu   %s\n", what, value, target,
+                value <= target ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) return paint_first_frame();
+    const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::vector<std::string> descriptions = load_descriptions();
+
+    int slave = -1;
+    const int master = open_pty(slave);
+    if (master < 0 || slave < 0) {
+        std::perror("presenter_bench: pseudo-terminal");
+        return 1;
+    }
+    fflush(stdout);
+    const int saved_stdout = dup(STDOUT_FILENO);
+    const int saved_stdin = dup(STDIN_FILENO);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+
+    Figures figures;
+    std::size_t setup_bytes = 0;
+    for (int sample = 0; sample < samples; ++sample) {
+        rng::seed_random(1000 + sample * 7919);
+        const char* error_text = "";
+        if (console::start_terminal(error_text) != 0) {
+            dup2(saved_stdout, STDOUT_FILENO);
+            std::fprintf(stderr, "presenter_bench: %s\n", error_text);
+            return 1;
+        }
+        setup_bytes = drain(master).size();
+        console::clear_screen();
+        console::set_cursor(0);
+        game::show_title(1, 1, 200, 1);
+        game::show_instructions();
+        present();
+        figures.title.push_back(drain(master).size());
+        for (int game = 0; game < 3; ++game) play_one_board(master, figures, descriptions);
+        console::stop_terminal();
+        drain(master);
+    }
+    dup2(saved_stdout, STDOUT_FILENO);
+    dup2(saved_stdin, STDIN_FILENO);
+
+    std::printf("presenter through a pseudo-terminal, 80x25, TERM=xterm-256color, UTF-8\n");
+    std::printf(
+        "  (median of %zu titles, %zu boards, %zu steps, %zu descriptions, %zu frames;"
+        " set-up %zu bytes)\n",
+        figures.title.size(), figures.board.size(), figures.step.size(), figures.description.size(),
+        figures.frame.size(), setup_bytes);
+    report("title", median(figures.title), 680);
+    report("new board", median(figures.board), 450);
+    report("step", median(figures.step), 6);
+    report("description", median(figures.description), 80);
+    report("frame", median(figures.frame), 24);
+
+    std::vector<double> ours;
+    std::vector<double> true_times;
+    std::vector<double> game_times;
+    const std::string self = "/proc/self/exe";
+    char self_path[4096] = {};
+    const ssize_t length = readlink(self.c_str(), self_path, sizeof self_path - 1);
+    if (length <= 0) return 1;
+    for (int run = 0; run < 31; ++run) {
+        true_times.push_back(time_to_marker({"/bin/true", nullptr}, nullptr, ""));
+        ours.push_back(
+            time_to_marker({self_path, "--first-frame", nullptr}, nullptr, title_marker));
+#ifdef QBD_GAME_BINARY
+        game_times.push_back(
+            time_to_marker({QBD_GAME_BINARY, nullptr}, QBD_SOURCE_DIR, title_marker));
+#endif
+    }
+    const double base = median(true_times);
+    std::printf("process start to first frame (median of %zu runs)\n", ours.size());
+    std::printf("  /bin/true ends       %7.3f ms\n", base * 1e3);
+    std::printf("  title painted        %7.3f ms   %.2f x /bin/true   target <= 3 x   %s\n",
+                median(ours) * 1e3, median(ours) / base, median(ours) <= 3 * base ? "ok" : "OVER");
+    if (!game_times.empty()) {
+        const double game = median(game_times);
+        if (game < 0) {
+            std::printf("  the game              no title within 5 s\n");
+        } else {
+            std::printf("  the game's title     %7.3f ms   %.2f x /bin/true   target <= 3 x   %s\n",
+                        game * 1e3, game / base, game <= 3 * base ? "ok" : "OVER");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "bench/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace bench {
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+bool PtySession::start(const SpawnOptions& options) {
+    screen_ = VtScreen(options.columns, options.rows);
+    // Everything the child needs is built before the fork: it only execs.
+    std::vector<char*> argv;
+    for (const std::string& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : options.environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+
+    started_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
+            _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void PtySession::send(std::string_view bytes) {
+    last_sent_ = Clock::now();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool PtySession::read_some(int timeout_ms) {
+    if (closed_) return false;
+    struct pollfd p {master_, POLLIN, 0};
+    const int ready = poll(&p, 1, timeout_ms);
+    if (ready <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+        last_byte_ = Clock::now();
+        total_bytes_ += static_cast<std::size_t>(n);
+        screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        const std::string replies = screen_.take_replies();
+        if (!replies.empty()) send(replies);
+        return true;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    closed_ = true;  // EIO: the slave side is gone
+    closed_at_ = Clock::now();
+    return false;
+}
+
+Update PtySession::collect(const std::function<bool(const VtScreen&)>& ready,
+                           std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    Update update;
+    const std::size_t bytes_before = total_bytes_;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point no_byte{};
+    last_byte_ = no_byte;
+    while (!ready(screen_)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || closed_) break;
+        read_some(static_cast<int>(left.count()));
+    }
+    update.ready = ready(screen_);
+    if (update.ready) {
+        while (read_some(static_cast<int>(quiet.count()))) {
+        }
+    }
+    update.bytes = total_bytes_ - bytes_before;
+    update.last_byte = last_byte_;
+    if (last_byte_ != no_byte) update.latency_ms = ms_between(last_sent_, last_byte_);
+    return update;
+}
+
+bool PtySession::wait_exit(std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!closed_ && Clock::now() < deadline) read_some(10);
+    while (!reaped_ && Clock::now() < deadline) {
+        const pid_t got = wait4(pid_, &wait_status_, WNOHANG, &usage_);
+        if (got == pid_) {
+            reaped_ = true;
+            break;
+        }
+        usleep(1000);
+    }
+    return reaped_;
+}
+
+double PtySession::cpu_ms() const {
+    std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
+    double ns = -1;
+    if (schedstat >> ns && ns > 0) return ns / 1e6;
+    // Fall back on the tick counts of stat: fields 14 and 15 after the name.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close_paren = line.rfind(')');
+    if (close_paren == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close_paren + 2));
+    std::string field;
+    double utime = 0;
+    double stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long PtySession::peak_rss_kib() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,199 @@
+// The benchmark session: the real game in a pseudo-terminal of 80x25, played
+// from a scratch folder with a test item file, every update sized and timed.
+//
+//   session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]
+//
+// Prints median and maximum of each figure next to its target, and ends with
+// status 1 when the session could not be played or a target is missed.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counts.h"
+#include "bench/pty_session.h"
+#include "bench/session_play.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using bench::Samples;
+
+struct Options {
+    std::string game;
+    std::string alloc_counter;
+    int games = 2;
+    int starts = 15;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--game") options.game = argv[i + 1];
+        else if (key == "--alloc-counter") options.alloc_counter = argv[i + 1];
+        else if (key == "--games") options.games = std::atoi(argv[i + 1]);
+        else if (key == "--starts") options.starts = std::atoi(argv[i + 1]);
+        else return false;
+    }
+    return !options.game.empty() && options.games >= 1 && options.starts >= 1;
+}
+
+// 200 descriptions of many lengths, none longer than a message line.
+void write_item_file(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "nki");
+    std::ofstream file(folder / "nki" / "classic.nki", std::ios::binary);
+    const std::string filler = " and a little more to say about it, which goes on for a while";
+    for (int i = 1; i <= 200; ++i) {
+        std::string line = "test item " + std::to_string(i) + ":";
+        line += filler.substr(0, static_cast<std::size_t>((i * 37) % 60));
+        file << line << "\n";
+    }
+}
+
+std::vector<std::string> environment(const Options& options, const std::string& counts_file) {
+    std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                 "PATH=/usr/bin:/bin"};
+    if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+    if (!options.alloc_counter.empty() && !counts_file.empty()) {
+        env.push_back("LD_PRELOAD=" + options.alloc_counter);
+        env.push_back("QBD_ALLOC_COUNTS=" + counts_file);
+        if (const char* trace = std::getenv("QBD_ALLOC_TRACE"))
+            env.push_back(std::string("QBD_ALLOC_TRACE=") + trace);
+    }
+    return env;
+}
+
+// Start-up against /bin/true, alternately, so both see the same machine.
+void measure_starts(const Options& options, const std::string& folder, Samples& game_ms,
+                    Samples& true_ms) {
+    for (int i = 0; i < options.starts; ++i) {
+        bench::PtySession plain;
+        plain.start({{"/bin/true"}, environment(options, ""), folder});
+        if (plain.wait_exit(5000ms)) true_ms.add(bench::ms_between(plain.started(), plain.closed_at()));
+        bench::PtySession game;
+        game.start({{options.game}, environment(options, ""), folder});
+        const bench::Update title = bench::await_title(game);
+        if (title.ready) game_ms.add(bench::ms_between(game.started(), title.last_byte));
+        game.send("q");  // leaves the title screen
+        game.send("q");  // and quits the game
+        game.wait_exit(5000ms);
+    }
+}
+
+// The shared block the allocation counter writes into.
+bench::AllocCounts* map_counts(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(bench::AllocCounts)) != 0) return nullptr;
+    void* shared = mmap(nullptr, sizeof(bench::AllocCounts), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return shared == MAP_FAILED ? nullptr : static_cast<bench::AllocCounts*>(shared);
+}
+
+void set_phase(bench::AllocCounts* counts, std::uint64_t phase) {
+    if (counts != nullptr) __atomic_store_n(&counts->phase, phase, __ATOMIC_SEQ_CST);
+}
+
+int missed = 0;
+
+void row(const char* what, const Samples& s, const char* unit, double target, bool below_only) {
+    const bool ok = below_only ? s.median() < target : s.median() <= target;
+    if (!ok) ++missed;
+    std::printf("%-34s %5zu %10.3f %10.3f   %s %-8g %s %s\n", what, s.values.size(), s.median(),
+                s.max(), below_only ? "<" : "<=", target, unit, ok ? "ok" : "MISSED");
+}
+
+void plain_row(const char* what, const Samples& s, const char* unit) {
+    std::printf("%-34s %5zu %10.3f %10.3f   %s\n", what, s.values.size(), s.median(), s.max(), unit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]\n");
+        return 2;
+    }
+    char folder_template[] = "/tmp/qbd-session.XXXXXX";
+    const std::string folder = mkdtemp(folder_template);
+    write_item_file(folder);
+    const std::string counts_file = folder + "/alloc-counts";
+    bench::AllocCounts* counts = options.alloc_counter.empty() ? nullptr : map_counts(counts_file);
+
+    Samples start_game;
+    Samples start_true;
+    measure_starts(options, folder, start_game, start_true);
+
+    bench::SessionFigures figures;
+    bench::PtySession session;
+    session.start({{options.game}, environment(options, counts != nullptr ? counts_file : ""), folder});
+    const bench::Update title = bench::await_title(session);
+    bool played = title.ready;
+    if (played) {
+        figures.bytes["title"].add(static_cast<double>(title.bytes));
+        set_phase(counts, 1);
+        played = bench::play_session(session, options.games, figures, [&] { set_phase(counts, 2); });
+    } else {
+        figures.problems.push_back("the title screen did not show");
+    }
+    const long peak_kib = session.peak_rss_kib();
+    set_phase(counts, 3);
+    const std::size_t before_quit = session.total_bytes();
+    session.send("q");
+    const bool ended = session.wait_exit(5000ms);
+    Samples shutdown;
+    shutdown.add(static_cast<double>(session.total_bytes() - before_quit));
+
+    std::printf("session: %d games to the kitten, %zu bytes in all, %d sequences not understood",
+                figures.games_won, session.total_bytes(), session.screen().unknown_count());
+    for (const std::string& u : session.screen().unknown_samples()) std::printf(" [%s]", u.c_str());
+    std::printf("\n\n%-34s %5s %10s %10s   %s\n", "figure", "n", "median", "max", "target");
+    const std::pair<const char*, double> byte_targets[] = {
+        {"title", 680}, {"board", 450}, {"step", 6}, {"description", 80}, {"animation frame", 24}};
+    for (const auto& [kind, target] : byte_targets)
+        row((std::string("bytes: ") + kind).c_str(), figures.bytes[kind], "bytes", target, false);
+    for (const char* kind : {"step clearing a description", "found message and hearts", "prompt"})
+        plain_row((std::string("bytes: ") + kind).c_str(), figures.bytes[kind], "bytes (no target)");
+    plain_row("bytes: shutdown after q", shutdown, "bytes (no target)");
+    row("latency: key to screen settled", figures.latency_ms, "ms", 2, false);
+    plain_row("start: /bin/true to its exit", start_true, "ms");
+    plain_row("start: game to title painted", start_game, "ms");
+    Samples ratio;
+    ratio.add(start_true.median() > 0 ? start_game.median() / start_true.median() : 0);
+    row("start: game / true (medians)", ratio, "times", 3, false);
+    plain_row("found sequence: wall time", figures.found_wall_ms, "ms");
+    plain_row("found sequence: CPU user+sys", figures.found_cpu_ms, "ms");
+    row("found sequence: CPU / wall", figures.found_cpu_percent, "%", 0.5, true);
+    const struct rusage& usage = session.usage();
+    std::printf("%-34s %16ld KiB (VmHWM before q), %ld KiB (ru_maxrss)\n", "peak resident memory",
+                peak_kib, ended ? usage.ru_maxrss : 0L);
+    std::printf("%-34s %16.3f ms user, %.3f ms sys\n", "CPU over the whole session",
+                static_cast<double>(usage.ru_utime.tv_sec) * 1e3 + static_cast<double>(usage.ru_utime.tv_usec) / 1e3,
+                static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3);
+    if (counts != nullptr) {
+        const auto& c = *counts;
+        std::printf("allocations (calls / bytes / frees): start-up %lu/%lu/%lu, title screen %lu/%lu/%lu, "
+                    "play %lu/%lu/%lu, shutdown %lu/%lu/%lu\n",
+                    c.allocations[0], c.bytes[0], c.frees[0], c.allocations[1], c.bytes[1], c.frees[1],
+                    c.allocations[2], c.bytes[2], c.frees[2], c.allocations[3], c.bytes[3], c.frees[3]);
+        const std::uint64_t after = c.allocations[1] + c.allocations[2];
+        if (after != 0) ++missed;
+        std::printf("%-34s %16lu             == 0 %s\n", "allocations after start-up", after,
+                    after == 0 ? "ok" : "MISSED");
+    }
+    const bool restored = ended && !session.screen().alternate_screen() && session.screen().cursor_visible();
+    std::printf("terminal after q: %s\n", restored ? "main screen back, cursor shown" : "NOT restored");
+    for (const std::string& p : figures.problems) std::printf("problem: %s\n", p.c_str());
+    std::filesystem::remove_all(folder);
+    if (!played || !ended || !restored) return 1;
+    return missed == 0 ? 0 : 3;
+}

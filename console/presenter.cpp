@@ -1,0 +1,312 @@
+#include "console/presenter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "console/cursor_moves.h"
+#include "console/glyphs.h"
+
+namespace console {
+
+namespace {
+
+TerminalCapabilities terminal{};
+OutputSink output_sink = nullptr;
+
+// One frame goes out with one write; only a frame larger than this (every
+// cell in a colour of its own) takes two.
+std::array<char, 65536> frame{};
+std::size_t frame_size = 0;
+
+void flush_frame() {
+    if (frame_size == 0) return;
+    output_sink(std::span<const char>(frame.data(), frame_size));
+    frame_size = 0;
+}
+
+void put(std::string_view bytes) {
+    if (frame_size + bytes.size() > frame.size()) flush_frame();
+    std::copy(bytes.begin(), bytes.end(), frame.begin() + static_cast<std::ptrdiff_t>(frame_size));
+    frame_size += bytes.size();
+}
+
+void put_capability(const char* capability) {
+    if (capability != nullptr) put(capability);
+}
+
+// What the terminal shows in each of the 80x25 cells, as far as we know.
+struct ShownCell {
+    std::uint8_t character;
+    std::uint8_t attribute;
+    bool known;
+};
+std::array<ShownCell, screen_cells> shown{};
+bool repaint_all = true;
+
+std::int32_t terminal_columns = screen_columns;
+std::int32_t terminal_rows = screen_rows;
+bool notice_up = false;
+std::int32_t cursor_shown = 0;  // 0 hidden, 1 shown, -1 unknown
+
+CursorPosition cursor{};
+
+// How a cell looks: a blank shows only its background.
+struct Look {
+    std::uint8_t fg;
+    std::uint8_t bg;
+    bool bold;
+    bool blank;
+};
+
+struct Pen {
+    bool fg_known;
+    bool bg_known;
+    std::uint8_t fg;
+    std::uint8_t bg;
+    bool bold;
+};
+Pen pen{};
+
+bool has_colour() {
+    return terminal.colour_count >= 8 &&
+           ((terminal.ansi_foreground != nullptr && terminal.ansi_background != nullptr) ||
+            (terminal.pc_foreground != nullptr && terminal.pc_background != nullptr));
+}
+
+// The bright half shows as bright colours where the terminal has 16, else as bold.
+Look look_of(std::uint8_t character, std::uint8_t attribute) {
+    Look look{static_cast<std::uint8_t>(attribute & 15), static_cast<std::uint8_t>(attribute >> 4),
+              false, is_blank_byte(character)};
+    if (terminal.colour_count < 16 || !has_colour()) {
+        look.bold = look.fg >= 8 && terminal.bold_on != nullptr;
+        look.fg &= 7;
+        look.bg &= 7;
+    }
+    return look;
+}
+
+struct Sequence {
+    std::array<char, 32> bytes;
+    std::size_t length;
+    std::string_view text() const { return {bytes.data(), length}; }
+};
+std::array<Sequence, 16> foreground_sequence{};
+std::array<Sequence, 16> background_sequence{};
+
+Sequence colour_sequence(const char* ansi, const char* pc, std::uint8_t colour) {
+    Sequence sequence{};
+    const std::string_view text = ansi != nullptr
+                                      ? terminal.expand(ansi, terminal_colour[colour], 0)
+                                      : terminal.expand(pc, colour, 0);
+    sequence.length = std::min(text.size(), sequence.bytes.size());
+    std::copy_n(text.begin(), sequence.length, sequence.bytes.begin());
+    return sequence;
+}
+
+// Brings pen to look, counting the bytes; sends them when emit is set.
+std::size_t switch_pen(Pen& to_change, Look look, bool emit) {
+    if (!has_colour()) return 0;
+    std::size_t cost = 0;
+    auto send = [&](std::string_view bytes) {
+        cost += bytes.size();
+        if (emit) put(bytes);
+    };
+    if (!look.blank && look.bold != to_change.bold) {
+        if (look.bold) {
+            send(terminal.bold_on);
+        } else {
+            send(terminal.plain);  // the only way back from bold
+            to_change.fg_known = to_change.bg_known = false;
+        }
+        to_change.bold = look.bold;
+    }
+    if (!look.blank && (!to_change.fg_known || to_change.fg != look.fg)) {
+        send(foreground_sequence[look.fg].text());
+        to_change.fg_known = true;
+        to_change.fg = look.fg;
+    }
+    if (!to_change.bg_known || to_change.bg != look.bg) {
+        send(background_sequence[look.bg].text());
+        to_change.bg_known = true;
+        to_change.bg = look.bg;
+    }
+    return cost;
+}
+
+std::string_view glyph_of(std::uint8_t character) {
+    static constexpr std::string_view blank = " ";
+    if (is_blank_byte(character)) return blank;
+    if (terminal.utf8) return cp437_utf8(character);
+    static std::array<char, 256> ascii = [] {
+        std::array<char, 256> table{};
+        for (std::size_t byte = 0; byte < table.size(); ++byte)
+            table[byte] = cp437_ascii(static_cast<std::uint8_t>(byte));
+        return table;
+    }();
+    return {&ascii[character], 1};
+}
+
+bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attribute) {
+    if (!now.known) return false;
+    if (is_blank_byte(now.character) && is_blank_byte(character))
+        return look_of(now.character, now.attribute).bg == look_of(character, attribute).bg;
+    return now.character == character && now.attribute == attribute;
+}
+
+void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
+    const std::uint8_t character = video[static_cast<std::size_t>(2 * index)];
+    const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
+    switch_pen(pen, look_of(character, attribute), true);
+    put(glyph_of(character));
+    shown[static_cast<std::size_t>(index)] = {character, attribute, true};
+    if (++cursor.column >= terminal_columns) cursor.column_known = false;
+}
+
+// Reprinting the few unchanged cells between the cursor and the next change
+// is often shorter than any move.
+constexpr std::int32_t longest_reprint = 8;
+
+void go_to(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
+           std::int32_t column) {
+    if (cursor.row_known && cursor.column_known && cursor.row == row && cursor.column == column)
+        return;
+    const std::int32_t index = row * screen_columns + column;
+    const Look target = look_of(video[static_cast<std::size_t>(2 * index)],
+                                video[static_cast<std::size_t>(2 * index + 1)]);
+    const CursorMove move = cheapest_move(cursor, row, column);
+    if (cursor.row_known && cursor.column_known && cursor.row == row && cursor.column < column &&
+        column - cursor.column <= longest_reprint) {
+        Pen trial = pen;
+        std::size_t reprint = 0;
+        for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at) {
+            const std::uint8_t character = video[static_cast<std::size_t>(2 * at)];
+            reprint += switch_pen(
+                trial, look_of(character, video[static_cast<std::size_t>(2 * at + 1)]), false);
+            reprint += glyph_of(character).size();
+        }
+        reprint += switch_pen(trial, target, false);
+        Pen unchanged = pen;
+        if (reprint <= move.cost + switch_pen(unchanged, target, false)) {
+            for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at)
+                paint_cell(video, at);
+            return;
+        }
+    }
+    put_move(move, cursor, row, column, put);
+}
+
+void clear_terminal() {
+    switch_pen(pen, Look{0, 0, false, true}, true);
+    put(terminal.clear_all);
+    shown.fill({' ', 0, true});
+    cursor = {true, true, 0, 0};
+}
+
+// A cleared screen, where clear paints the black background, is the cheaper
+// start when fewer cells would be painted after it than differ now.
+bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
+    if (terminal.clear_all == nullptr || !terminal.background_erase) return false;
+    std::int32_t differing = 0;
+    std::int32_t after_clear = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::uint8_t character = video[2 * i];
+        const std::uint8_t attribute = video[2 * i + 1];
+        if (!looks_same(shown[i], character, attribute)) ++differing;
+        if (!looks_same({' ', 0, true}, character, attribute)) ++after_clear;
+    }
+    return after_clear + static_cast<std::int32_t>(std::strlen(terminal.clear_all)) < differing;
+}
+
+void start_full_repaint() {
+    put_capability(terminal.plain);
+    pen = Pen{};
+    if (terminal.clear_all != nullptr && terminal.background_erase) {
+        clear_terminal();
+    } else {
+        // Without bce a clear leaves the terminal's own background, so every
+        // cell is painted black explicitly.
+        put_capability(terminal.clear_all);
+        cursor = {terminal.clear_all != nullptr, terminal.clear_all != nullptr, 0, 0};
+        shown.fill({' ', 0, false});
+    }
+    repaint_all = false;
+}
+
+void show_notice() {
+    if (notice_up) return;
+    put_capability(terminal.plain);
+    if (terminal.clear_all != nullptr) {
+        put(terminal.clear_all);
+    } else {
+        put(terminal.expand(terminal.move_to, 0, 0));
+    }
+    put(small_terminal_notice);
+    pen = Pen{};
+    cursor = CursorPosition{};
+    notice_up = true;
+    repaint_all = true;
+    flush_frame();
+}
+
+}  // namespace
+
+void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) {
+    terminal = capabilities;
+    output_sink = sink;
+    cursor_moves_setup(capabilities);
+    if (has_colour()) {
+        for (std::uint8_t colour = 0; colour < 16; ++colour) {
+            foreground_sequence[colour] =
+                colour_sequence(terminal.ansi_foreground, terminal.pc_foreground, colour);
+            background_sequence[colour] =
+                colour_sequence(terminal.ansi_background, terminal.pc_background, colour);
+        }
+    }
+    frame_size = 0;
+    notice_up = false;
+    presenter_forget(false);
+}
+
+void presenter_resize(std::int32_t width, std::int32_t height) {
+    terminal_columns = width;
+    terminal_rows = height;
+    repaint_all = true;
+    notice_up = false;
+}
+
+void presenter_forget(bool cursor_visible) {
+    repaint_all = true;
+    cursor = CursorPosition{};
+    pen = Pen{};
+    cursor_shown = cursor_visible ? 1 : 0;
+}
+
+void present_screen(std::span<const std::uint8_t, video_bytes> video, bool cursor_visible) {
+    if (terminal_columns < screen_columns || terminal_rows < screen_rows) {
+        show_notice();
+        return;
+    }
+    if (repaint_all) {
+        start_full_repaint();
+    } else if (worth_clearing(video)) {
+        clear_terminal();
+    }
+    for (std::int32_t index = 0; index < screen_cells; ++index) {
+        const std::size_t at = static_cast<std::size_t>(index);
+        if (looks_same(shown[at], video[2 * at], video[2 * at + 1])) continue;
+        go_to(video, index / screen_columns, index % screen_columns);
+        paint_cell(video, index);
+    }
+    if (cursor_visible) go_to(video, 0, 0);
+    if (cursor_shown != (cursor_visible ? 1 : 0)) {
+        put_capability(cursor_visible ? terminal.show_cursor : terminal.hide_cursor);
+        cursor_shown = cursor_visible ? 1 : 0;
+    }
+    flush_frame();
+}
+
+}  // namespace console

@@ -1,0 +1,173 @@
+// What the game's end-to-end tests share: a folder of its own with a test
+// item file, and the board read back from the screen.
+#pragma once
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/tmux_pane.h"
+
+namespace game_e2e {
+
+inline constexpr std::string_view found_text = "You found kitten! Way to go, robot!";
+inline constexpr std::string_view prompt_text = "Do you want to play again? (Y/N)";
+inline constexpr std::string_view load_failure = "Error: Loading NKI file failed\r\n";
+
+// Line i of the test item file; lines past 200 must never be shown.
+inline std::string test_line(int i) {
+    if (i > 200) return "line " + std::to_string(i) + " is past the 200th and never shown";
+    std::string line = "test description " + std::to_string(i) + " ";
+    while (static_cast<int>(line.size()) < 20 + i % 50) line += static_cast<char>('a' + i % 26);
+    return line;
+}
+
+inline std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// A folder of its own for one run of the game, removed at the end.
+class GameFolder {
+  public:
+    GameFolder() {
+        char pattern[] = "/tmp/qbd-game-XXXXXX";
+        path_ = mkdtemp(pattern) != nullptr ? pattern : "";
+        std::filesystem::create_directory(path_ + "/nki");
+    }
+    ~GameFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string item_file() const { return path_ + "/nki/classic.nki"; }
+
+    void write_items(int lines) const {
+        std::ofstream file(item_file(), std::ios::binary);
+        for (int i = 1; i <= lines; ++i) file << test_line(i) << "\r\n";
+    }
+
+  private:
+    std::string path_;
+};
+
+// PC colours as the terminal shows them: blue and red change places.
+inline constexpr std::array<int, 16> terminal_colour = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                        8, 12, 10, 14, 9, 13, 11, 15};
+
+inline bool has_colour(const e2e::Cell& cell, int pc_foreground) {
+    return cell.fg == terminal_colour[static_cast<std::size_t>(pc_foreground)];
+}
+
+inline bool is_robot(const e2e::Cell& cell) {
+    return cell.glyph == "#" && has_colour(cell, 7);
+}
+
+struct Spot {
+    int x;  // board column 1..80: screen column x - 1
+    int y;  // board row 1..22: screen row y + 2
+    bool operator==(const Spot&) const = default;
+};
+
+inline const e2e::Cell& cell_of(const e2e::Screen& screen, Spot s) {
+    return screen.at(s.x - 1, s.y + 2);
+}
+
+inline bool on_board(Spot s) {
+    return s.x >= 1 && s.x <= 80 && s.y >= 1 && s.y <= 22;
+}
+
+inline std::vector<Spot> robot_candidates(const e2e::Screen& screen) {
+    std::vector<Spot> found;
+    for (int y = 1; y <= 22; ++y)
+        for (int x = 1; x <= 80; ++x)
+            if (is_robot(cell_of(screen, {x, y}))) found.push_back({x, y});
+    return found;
+}
+
+inline std::vector<Spot> items_on(const e2e::Screen& screen, Spot robot) {
+    std::vector<Spot> found;
+    for (int y = 1; y <= 22; ++y)
+        for (int x = 1; x <= 80; ++x)
+            if (cell_of(screen, {x, y}).glyph != " " && !(Spot{x, y} == robot))
+                found.push_back({x, y});
+    return found;
+}
+
+struct Step {
+    int dx;
+    int dy;
+    const char* key;
+};
+inline constexpr std::array<Step, 4> steps = {
+    {{0, -1, "Up"}, {0, 1, "Down"}, {-1, 0, "Left"}, {1, 0, "Right"}}};
+
+inline Spot moved(Spot s, const Step& step) {
+    return {s.x + step.dx, s.y + step.dy};
+}
+
+// The step from `from` onto a neighbouring item (never the robot's own cell)
+// that accepted takes, if there is one.
+template <typename Accept>
+std::optional<std::size_t> step_onto_item(const e2e::Screen& screen, Spot from, Spot robot,
+                                          Accept accepted) {
+    for (std::size_t d = 0; d < steps.size(); ++d) {
+        const Spot n = moved(from, steps[d]);
+        if (on_board(n) && !(n == robot) && cell_of(screen, n).glyph != " " && accepted(n))
+            return d;
+    }
+    return std::nullopt;
+}
+
+// Shortest walk over blank cells from the robot to a cell that satisfies goal.
+template <typename Goal>
+std::optional<std::vector<std::size_t>> walk(const e2e::Screen& screen, Spot robot, Goal goal) {
+    std::vector<int> came_from(80 * 22, 0);  // step index + 1; -1 for the start
+    const auto index = [](Spot s) { return static_cast<std::size_t>((s.y - 1) * 80 + s.x - 1); };
+    std::deque<Spot> queue{robot};
+    came_from[index(robot)] = -1;
+    while (!queue.empty()) {
+        const Spot here = queue.front();
+        queue.pop_front();
+        if (goal(here)) {
+            std::vector<std::size_t> path;
+            for (Spot s = here; !(s == robot);) {
+                const auto d = static_cast<std::size_t>(came_from[index(s)] - 1);
+                path.insert(path.begin(), d);
+                s = {s.x - steps[d].dx, s.y - steps[d].dy};
+            }
+            return path;
+        }
+        for (std::size_t d = 0; d < steps.size(); ++d) {
+            const Spot next = moved(here, steps[d]);
+            if (!on_board(next) || came_from[index(next)] != 0) continue;
+            if (cell_of(screen, next).glyph != " ") continue;
+            came_from[index(next)] = static_cast<int>(d) + 1;
+            queue.push_back(next);
+        }
+    }
+    return std::nullopt;
+}
+
+inline bool board_is_shown(const e2e::Screen& screen) {
+    if (screen.row_text(0).rfind("quillbarrowdance, v. 1.1.200", 0) != 0) return false;
+    for (int column = 0; column < 80; ++column)
+        if (screen.at(column, 2).glyph != "-") return false;
+    int filled = 0;
+    for (int row = 3; row < 25; ++row)
+        for (int column = 0; column < 80; ++column) filled += screen.at(column, row).glyph != " ";
+    return filled == 25;  // 24 items and the robot
+}
+
+}  // namespace game_e2e

@@ -1,0 +1,131 @@
+// The shell of an end-to-end pane: runs one program as a foreground job with
+// job control, as an interactive shell would, and leaves what happened in a
+// state folder for the test to read:
+//   runner.pid, program.pid         process ids
+//   stty.before, stty.after         `stty -a` of the terminal around the run
+//   stopped, stty.stopped           while the program is stopped
+//   status                          "exit N" or "signal N" once it ended
+// A stopped program is resumed (terminal handed back, SIGCONT) when the runner
+// gets SIGUSR1. After the end the runner stays, so the pane can still be read.
+//
+// usage: pane_runner STATE_DIR WORKING_DIR|- [NAME=VALUE ...] -- PROGRAM [ARG ...]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string state_dir;
+
+void write_state(const char* name, const std::string& text) {
+    const std::string path = state_dir + "/" + name;
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "w");
+    if (file == nullptr) return;
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+// `stty -a` on our terminal, into a state file.
+void record_stty(const char* name) {
+    const std::string path = state_dir + "/" + name;
+    const std::string temporary = path + ".tmp";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        dup2(fd, STDOUT_FILENO);
+        execlp("stty", "stty", "-a", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+void on_resume(int) {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fputs("usage: pane_runner STATE_DIR WORKING_DIR|- [NAME=VALUE ...] -- PROGRAM\n",
+                   stderr);
+        return 2;
+    }
+    state_dir = argv[1];
+    const std::string working_dir = argv[2];
+    std::vector<char*> environment;
+    int at = 3;
+    while (at < argc && std::strcmp(argv[at], "--") != 0) environment.push_back(argv[at++]);
+    if (at + 1 >= argc) return 2;
+    char** program = argv + at + 1;
+
+    // No core files from the crash tests.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+
+    signal(SIGTTOU, SIG_IGN);  // so the runner may hand the terminal back and forth
+    struct sigaction resume_action {};
+    resume_action.sa_handler = on_resume;
+    sigemptyset(&resume_action.sa_mask);
+    sigaction(SIGUSR1, &resume_action, nullptr);
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &usr1, nullptr);
+
+    write_state("runner.pid", std::to_string(getpid()) + "\n");
+    record_stty("stty.before");
+
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        signal(SIGTTOU, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
+        if (working_dir != "-" && chdir(working_dir.c_str()) != 0) _exit(126);
+        for (char* variable : environment) putenv(variable);
+        execvp(program[0], program);
+        std::perror("pane_runner: exec");
+        _exit(127);
+    }
+    setpgid(child, child);
+    tcsetpgrp(STDIN_FILENO, child);
+    write_state("program.pid", std::to_string(child) + "\n");
+
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WUNTRACED) < 0) continue;
+        if (WIFSTOPPED(status)) {
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            record_stty("stty.stopped");
+            write_state("stopped", "stopped\n");
+            sigset_t wait_mask;
+            sigprocmask(SIG_SETMASK, nullptr, &wait_mask);
+            sigdelset(&wait_mask, SIGUSR1);
+            sigsuspend(&wait_mask);
+            write_state("stopped", "running\n");
+            tcsetpgrp(STDIN_FILENO, child);
+            kill(-child, SIGCONT);
+            continue;
+        }
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        record_stty("stty.after");
+        write_state("status", WIFEXITED(status)
+                                  ? "exit " + std::to_string(WEXITSTATUS(status)) + "\n"
+                                  : "signal " + std::to_string(WTERMSIG(status)) + "\n");
+        break;
+    }
+    for (;;) pause();
+}

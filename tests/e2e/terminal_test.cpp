@@ -1,0 +1,281 @@
+// The console's terminal side in a real terminal: terminal_probe paints known
+// cells and logs the keys it gets; tmux shows what a player would see.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_pane.h"
+
+namespace {
+
+constexpr const char* ready = "probe ready";
+
+e2e::PaneOptions probe(std::string term, std::string locale = "C.UTF-8") {
+    e2e::PaneOptions options;
+    options.command = {QBD_TERMINAL_PROBE};
+    options.environment = {"TERM=" + term, "LC_ALL=" + locale};
+    return options;
+}
+
+// Rows 3..6 of the probe: the 256 bytes of the PC character set, 64 a row.
+const char* const cp437_rows[] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()*+,-./0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",
+};
+
+// ANSI colour of PC colours 0..15: blue and red swap, brown is dark yellow.
+constexpr int ansi_of_pc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::string key_line(int number, int character, int scan_code, int ctrl) {
+    return "key " + std::to_string(number) + ": char " + std::to_string(character) + " scan " +
+           std::to_string(scan_code) + " ctrl " + std::to_string(ctrl);
+}
+
+TEST(Terminal, ShowsGlyphsAndColoursOnAnExplicitBlackScreen) {
+    e2e::PaneOptions options = probe("tmux-256color");
+    // A light default background, as on a light-themed terminal.
+    options.server_commands = {{"set", "-g", "window-style", "bg=white,fg=black"}};
+    e2e::TmuxPane pane(options);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    const e2e::Screen& screen = pane.last_screen();
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(screen.row_text(3 + row).substr(0, std::string(cp437_rows[row]).size()),
+                  cp437_rows[row])
+            << "row " << 3 + row;
+    const std::string escape_text = "←[2J←[31mhidden?";
+    EXPECT_EQ(screen.row_text(7).substr(0, escape_text.size()), escape_text)
+        << "ESC in a cell is a glyph";
+    EXPECT_EQ(screen.row_text(0).substr(0, 11), ready) << "and cleared nothing";
+    for (int colour = 0; colour < 16; ++colour) {
+        SCOPED_TRACE(testing::Message() << "PC colour " << colour);
+        const e2e::Cell& letter = screen.at(2 * colour, 1);
+        EXPECT_EQ(letter.glyph, std::string(1, static_cast<char>('A' + colour)));
+        EXPECT_EQ(letter.fg, ansi_of_pc[colour]);
+        EXPECT_EQ(letter.bg, 0);
+        EXPECT_FALSE(letter.bold);
+        const e2e::Cell& on_colour = screen.at(2 * colour, 2);
+        EXPECT_EQ(on_colour.fg, 15);
+        EXPECT_EQ(on_colour.bg, ansi_of_pc[colour]);
+    }
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            if (row == 2 && column < 32) continue;  // the background samples
+            ASSERT_EQ(screen.at(column, row).bg, 0) << "column " << column << ", row " << row;
+        }
+    }
+    EXPECT_EQ(screen.at(79, 24).glyph, "Z") << "the bottom-right cell";
+    EXPECT_EQ(screen.at(79, 24).fg, 11);
+    EXPECT_FALSE(pane.cursor_visible());
+}
+
+TEST(Terminal, EightColourTerminalShowsTheBrightHalfInBold) {
+    e2e::TmuxPane pane(probe("screen"));
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    const e2e::Cell& light_red = pane.last_screen().at(2 * 12, 1);
+    EXPECT_EQ(light_red.fg, 1);
+    EXPECT_TRUE(light_red.bold);
+    const e2e::Cell& red = pane.last_screen().at(2 * 4, 1);
+    EXPECT_EQ(red.fg, 1);
+    EXPECT_FALSE(red.bold);
+    EXPECT_EQ(pane.last_screen().at(40, 20).bg, 0);
+}
+
+TEST(Terminal, OutsideUtf8ShowsAsciiStandIns) {
+    e2e::TmuxPane pane(probe("tmux-256color", "C"));
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    const e2e::Screen& screen = pane.last_screen();
+    EXPECT_EQ(screen.at(3, 3).glyph, "v") << "the heart";
+    EXPECT_EQ(screen.at(48, 5).glyph, ".") << "the light shade";
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column)
+            ASSERT_EQ(screen.at(column, row).glyph.size(), 1u)
+                << "column " << column << ", row " << row;
+}
+
+struct TypedKey {
+    std::vector<std::string> tmux_keys;  // names for send-keys, or raw bytes when bytes is set
+    std::string bytes;
+    int character;
+    int scan_code;
+    int ctrl;
+};
+
+TEST(Terminal, KeysArriveAsPcKeystrokes) {
+    const std::vector<TypedKey> typed = {
+        {{"Up"}, "", 0, 0x48, 0},        {{"Down"}, "", 0, 0x50, 0},
+        {{"Left"}, "", 0, 0x4B, 0},      {{"Right"}, "", 0, 0x4D, 0},
+        {{"KP8"}, "", 0, 0x48, 0},       {{"KP2"}, "", 0, 0x50, 0},
+        {{"C-c"}, "", 3, 0x2E, 1},       {{"c"}, "", 'c', 0x2E, 0},
+        {{"q"}, "", 'q', 0x10, 0},       {{"Q"}, "", 'Q', 0x10, 0},
+        {{"C-q"}, "", 17, 0x10, 1},      {{"M-q"}, "", 0, 0x10, 0},
+        {{"C-s"}, "", 19, 0x1F, 1},      {{"C-z"}, "", 26, 0x2C, 1},
+        {{"y"}, "", 'y', 0x15, 0},       {{"M-y"}, "", 0, 0x15, 0},
+        {{"C-Up"}, "", 0, 0x48, 1},      {{"F1"}, "", 0, 0x3B, 0},
+        {{}, "\033[1;5B", 0, 0x50, 1},   {{}, "\033[A", 0, 0x48, 0},
+        {{}, "\033[99~N", 'N', 0x31, 0},  // the unknown sequence gives nothing
+        {{"Escape"}, "", 27, 0x01, 0},
+    };
+    e2e::TmuxPane pane(probe("tmux-256color"));
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    int number = 0;
+    for (const TypedKey& key : typed) {
+        ++number;
+        SCOPED_TRACE(key.tmux_keys.empty() ? key.bytes : key.tmux_keys[0]);
+        ASSERT_TRUE(key.tmux_keys.empty() ? pane.send_bytes(key.bytes)
+                                          : pane.send_keys(key.tmux_keys));
+        const std::string expected = key_line(number, key.character, key.scan_code, key.ctrl);
+        EXPECT_TRUE(pane.wait_for_text(expected)) << "wanted " << expected << "\n"
+                                                  << pane.last_screen().text();
+    }
+    ASSERT_TRUE(pane.send_text("!"));
+    const auto status = pane.wait_for_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+}
+
+TEST(Terminal, KeysStruckDuringADelayKeepTheirOrder) {
+    e2e::TmuxPane pane(probe("tmux-256color"));
+    ASSERT_TRUE(pane.wait_for_text(ready));
+    ASSERT_TRUE(pane.send_text("%"));
+    ASSERT_TRUE(pane.wait_for_text("delaying"));
+    ASSERT_TRUE(pane.send_keys({"a", "Up", "b"}));
+    ASSERT_TRUE(pane.wait_for_text("delay done"));
+    EXPECT_TRUE(pane.wait_for_text(key_line(4, 'b', 0x30, 0))) << pane.last_screen().text();
+    const e2e::Screen& screen = pane.last_screen();
+    EXPECT_TRUE(screen.contains(key_line(2, 'a', 0x1E, 0)));
+    EXPECT_TRUE(screen.contains(key_line(3, 0, 0x48, 0)));
+}
+
+// Every way out leaves the terminal's modes as they were, the alternate
+// screen left and the cursor shown again.
+enum class Ending { quit_key, sigterm, sighup, crash, stop_and_continue, resize };
+
+struct EndingCase {
+    Ending ending;
+    const char* name;
+};
+
+class TerminalRestore : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(TerminalRestore, LeavesTheTerminalAsItFoundIt) {
+    const Ending ending = GetParam().ending;
+    e2e::TmuxPane pane(probe("tmux-256color"));
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    int expected_signal = 0;
+    switch (ending) {
+        case Ending::quit_key:
+            break;
+        case Ending::sigterm:
+            expected_signal = SIGTERM;
+            break;
+        case Ending::sighup:
+            expected_signal = SIGHUP;
+            break;
+        case Ending::crash:
+            expected_signal = SIGSEGV;
+            break;
+        case Ending::stop_and_continue:
+            ASSERT_TRUE(pane.signal_program(SIGTSTP));
+            ASSERT_TRUE(pane.wait_until_stopped());
+            EXPECT_EQ(e2e::modes_of(pane.stty_stopped()), e2e::modes_of(pane.stty_before()))
+                << "while stopped the shell has its terminal back";
+            EXPECT_TRUE(pane.wait_until([](const e2e::Screen& s) { return !s.contains(ready); }))
+                << "and its own screen";
+            ASSERT_TRUE(pane.send_text("x"));  // typed at the shell's screen: waits for the probe
+            ASSERT_TRUE(pane.resume());
+            ASSERT_TRUE(pane.wait_for_text(ready)) << "painted whole again\n"
+                                                   << pane.last_screen().text();
+            EXPECT_TRUE(pane.wait_for_text(key_line(1, 'x', 0x2D, 0)));
+            EXPECT_EQ(pane.last_screen().at(79, 24).glyph, "Z");
+            break;
+        case Ending::resize:
+            ASSERT_TRUE(pane.resize(60, 20));
+            ASSERT_TRUE(pane.wait_for_text("Please make this window")) << pane.last_screen().text();
+            ASSERT_TRUE(pane.send_text("k"));
+            ASSERT_TRUE(pane.resize(80, 25));
+            ASSERT_TRUE(pane.wait_for_text(key_line(1, 'k', 0x25, 0))) << pane.last_screen().text();
+            EXPECT_TRUE(pane.last_screen().contains(ready)) << "the screen is back intact";
+            EXPECT_EQ(pane.last_screen().at(79, 24).glyph, "Z");
+            break;
+    }
+    if (expected_signal != 0) {
+        ASSERT_TRUE(pane.signal_program(expected_signal));
+    } else {
+        ASSERT_TRUE(pane.send_text("!"));
+    }
+    const auto status = pane.wait_for_exit();
+    ASSERT_TRUE(status.has_value());
+    if (expected_signal != 0) {
+        EXPECT_TRUE(status->signalled) << "the signal ends the program as it usually does";
+        EXPECT_EQ(status->signal, expected_signal);
+    } else {
+        EXPECT_TRUE(status->exited);
+        EXPECT_EQ(status->code, 0);
+    }
+    EXPECT_FALSE(pane.stty_before().empty());
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+    EXPECT_TRUE(pane.wait_until([](const e2e::Screen& s) { return !s.contains(ready); }))
+        << "the alternate screen is left\n"
+        << pane.last_screen().text();
+    EXPECT_TRUE(pane.cursor_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TerminalRestore,
+    testing::Values(EndingCase{Ending::quit_key, "QuitKey"}, EndingCase{Ending::sigterm, "Sigterm"},
+                    EndingCase{Ending::sighup, "Sighup"}, EndingCase{Ending::crash, "Crash"},
+                    EndingCase{Ending::stop_and_continue, "StopAndContinue"},
+                    EndingCase{Ending::resize, "Resize"}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+TEST(Terminal, RefusesWhenStandardInputIsNoTerminal) {
+    int status = 0;
+    const std::string output = e2e::run_program(
+        {"sh", "-c", std::string("TERM=xterm '") + QBD_TERMINAL_PROBE + "' </dev/null 2>&1"},
+        &status);
+    EXPECT_EQ(output, "terminal_probe: standard input and output must be a terminal\n");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+struct RefusalCase {
+    const char* term;
+    const char* message;
+};
+
+class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
+    e2e::TmuxPane pane(probe(GetParam().term));
+    ASSERT_TRUE(pane.started());
+    const auto status = pane.wait_for_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited);
+    EXPECT_NE(status->code, 0);
+    const e2e::Screen screen = pane.capture();
+    EXPECT_EQ(screen.row_text(0).substr(0, std::string(GetParam().message).size()),
+              GetParam().message);
+    for (int row = 1; row < 25; ++row)
+        EXPECT_EQ(screen.row_text(row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalRefusal,
+    testing::Values(RefusalCase{"no-such-terminal",
+                                "terminal_probe: terminfo does not know this terminal; check TERM"},
+                    RefusalCase{"dumb", "terminal_probe: this terminal cannot place its cursor"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) {
+        return std::string(info.param.term) == "dumb" ? std::string("Dumb")
+                                                      : std::string("Unknown");
+    });
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Fuzzes the key decoder over arbitrary input byte streams: it never crashes,
+// never holds bytes past the escape timeout, never makes more keys than it
+// was given bytes, gives only PC scan codes, and gives the same keys however
+// the stream is cut into reads.
+//
+// Input layout: one byte of flags, then (with fuzzed_keys) a count and that
+// many terminal key strings (key, length, bytes), then the stream.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+constexpr std::uint8_t flag_utf8 = 1;
+constexpr std::uint8_t flag_fuzzed_keys = 2;  // the terminal's key strings come from the input
+constexpr std::uint8_t flag_mid_timeouts = 4;  // the escape timeout also passes between reads
+
+constexpr std::uint8_t highest_scan_code = 0x58;  // F12, the last key of the PC keyboard
+
+// What xterm-256color's description gives, as a real start-up passes it.
+constexpr auto xterm_keys = std::to_array<console::TerminfoKey>({
+    {console::TerminalKey::up, "\033OA"},          {console::TerminalKey::down, "\033OB"},
+    {console::TerminalKey::left, "\033OD"},        {console::TerminalKey::right, "\033OC"},
+    {console::TerminalKey::home, "\033OH"},        {console::TerminalKey::end, "\033OF"},
+    {console::TerminalKey::page_up, "\033[5~"},    {console::TerminalKey::page_down, "\033[6~"},
+    {console::TerminalKey::insert, "\033[2~"},     {console::TerminalKey::delete_key, "\033[3~"},
+    {console::TerminalKey::backspace, "\177"},     {console::TerminalKey::back_tab, "\033[Z"},
+    {console::TerminalKey::keypad_enter, "\033OM"}, {console::TerminalKey::keypad_centre, "\033OE"},
+    {console::TerminalKey::f1, "\033OP"},          {console::TerminalKey::f2, "\033OQ"},
+    {console::TerminalKey::f3, "\033OR"},          {console::TerminalKey::f4, "\033OS"},
+    {console::TerminalKey::f5, "\033[15~"},        {console::TerminalKey::f6, "\033[17~"},
+    {console::TerminalKey::f7, "\033[18~"},        {console::TerminalKey::f8, "\033[19~"},
+    {console::TerminalKey::f9, "\033[20~"},        {console::TerminalKey::f10, "\033[21~"},
+    {console::TerminalKey::f11, "\033[23~"},       {console::TerminalKey::f12, "\033[24~"},
+});
+
+std::vector<console::BiosKey> keys;
+void collect(console::BiosKey key) { keys.push_back(key); }
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "key decoder fuzz: %s\n", what);
+    std::abort();
+}
+
+bool same(const std::vector<console::BiosKey>& a, const std::vector<console::BiosKey>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].character != b[i].character || a[i].scan_code != b[i].scan_code ||
+            a[i].ctrl != b[i].ctrl)
+            return false;
+    return true;
+}
+
+struct Input {
+    std::uint8_t flags = 0;
+    std::vector<console::TerminfoKey> terminal_keys;
+    std::span<const std::uint8_t> stream;
+};
+
+Input split(const std::uint8_t* data, std::size_t size) {
+    Input in;
+    std::size_t at = 0;
+    in.flags = data[at++];
+    if ((in.flags & flag_fuzzed_keys) != 0 && at < size) {
+        const std::size_t count = data[at++] % (console::terminfo_key_names.size() + 1);
+        for (std::size_t k = 0; k < count && at + 2 <= size; ++k) {
+            const auto key = static_cast<console::TerminalKey>(data[at] % console::terminfo_key_names.size());
+            const std::size_t length = std::min<std::size_t>(data[at + 1] % 17, size - at - 2);
+            const auto* text = reinterpret_cast<const char*>(data + at + 2);
+            in.terminal_keys.push_back({key, std::string_view(text, length)});
+            at += 2 + length;
+        }
+    } else {
+        in.terminal_keys.assign(xterm_keys.begin(), xterm_keys.end());
+    }
+    in.stream = std::span(data + at, size - at);
+    return in;
+}
+
+// The stream in reads of 1..8 bytes, lengths drawn from the flags.
+void decode_in_pieces(const Input& in, bool timeouts_between) {
+    std::uint32_t state = 0x9e3779b9u ^ in.flags;
+    std::size_t at = 0;
+    while (at < in.stream.size()) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t piece = std::min<std::size_t>(1 + (state >> 16) % 8, in.stream.size() - at);
+        console::decode_keys(in.stream.subspan(at, piece), collect);
+        if (timeouts_between) console::escape_timeout_passed(collect);
+        at += piece;
+    }
+    console::escape_timeout_passed(collect);
+}
+
+void check_keys(std::size_t bytes_given) {
+    if (keys.size() > bytes_given) fail("more keys than bytes");
+    for (const console::BiosKey& key : keys)
+        if (key.scan_code > highest_scan_code) fail("a scan code no PC key has");
+    if (console::key_decoder_pending()) fail("bytes still held after the escape timeout");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const Input in = split(data, size);
+    const bool utf8 = (in.flags & flag_utf8) != 0;
+
+    console::reset_key_decoder(in.terminal_keys, utf8);
+    keys.clear();
+    console::decode_keys(in.stream, collect);
+    console::escape_timeout_passed(collect);
+    check_keys(in.stream.size());
+    const std::vector<console::BiosKey> whole = keys;
+
+    console::reset_key_decoder(in.terminal_keys, utf8);
+    keys.clear();
+    const bool timeouts_between = (in.flags & flag_mid_timeouts) != 0;
+    decode_in_pieces(in, timeouts_between);
+    check_keys(in.stream.size());
+    if (!timeouts_between && !same(keys, whole)) fail("the keys depend on how the input was read");
+
+    // Whatever came before, the decoder is ready for the next key.
+    if ((in.flags & flag_fuzzed_keys) == 0) {
+        keys.clear();
+        static constexpr std::uint8_t up[] = {0x1b, '[', 'A'};
+        console::decode_keys(up, collect);
+        console::escape_timeout_passed(collect);
+        if (keys.size() != 1 || keys[0].scan_code != 0x48 || keys[0].character != 0)
+            fail("an arrow after the stream was not read as one");
+    }
+    return 0;
+}

@@ -1,0 +1,203 @@
+// Terminal input bytes -> PC keystrokes.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What the xterm-256color description hands in.
+const auto xterm_keys = std::to_array<console::TerminfoKey>({
+    {console::TerminalKey::up, "\033OA"},
+    {console::TerminalKey::down, "\033OB"},
+    {console::TerminalKey::left, "\033OD"},
+    {console::TerminalKey::right, "\033OC"},
+    {console::TerminalKey::home, "\033OH"},
+    {console::TerminalKey::end, "\033OF"},
+    {console::TerminalKey::page_up, "\033[5~"},
+    {console::TerminalKey::page_down, "\033[6~"},
+    {console::TerminalKey::backspace, "\177"},
+    {console::TerminalKey::keypad_enter, "\033OM"},
+    {console::TerminalKey::f1, "\033OP"},
+    {console::TerminalKey::f5, "\033[15~"},
+});
+
+std::vector<console::BiosKey> received;
+void collect(console::BiosKey key) {
+    received.push_back(key);
+}
+
+struct Key {
+    int character;
+    int scan_code;
+    bool ctrl;
+};
+
+std::vector<Key> decode(std::string_view bytes, bool then_timeout = true) {
+    received.clear();
+    console::decode_keys(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), collect);
+    if (then_timeout) console::escape_timeout_passed(collect);
+    std::vector<Key> keys;
+    for (const console::BiosKey& key : received)
+        keys.push_back({key.character, key.scan_code, key.ctrl});
+    return keys;
+}
+
+std::string describe(const std::vector<Key>& keys) {
+    std::string text;
+    for (const Key& key : keys)
+        text += "(" + std::to_string(key.character) + ", 0x" +
+                (std::to_string(key.scan_code / 16) + "0123456789ABCDEF"[key.scan_code % 16]) +
+                ", " + (key.ctrl ? "ctrl" : "-") + ") ";
+    return text.empty() ? "nothing" : text;
+}
+
+constexpr Key up{0, 0x48, false};
+constexpr Key down{0, 0x50, false};
+constexpr Key left{0, 0x4B, false};
+constexpr Key right{0, 0x4D, false};
+
+struct InputCase {
+    std::string_view bytes;
+    std::vector<Key> keys;
+    const char* why;
+};
+
+const std::vector<InputCase> input_cases = {
+    {"\033[A\033[B\033[D\033[C", {up, down, left, right}, "arrows, normal cursor-key mode"},
+    {"\033OA\033OB\033OD\033OC", {up, down, left, right}, "arrows, application mode"},
+    {"\033Ox\033Or\033Ot\033Ov", {up, down, left, right}, "keypad 8 2 4 6, application keypad"},
+    {"\033[1;5A", {{0, 0x48, true}}, "Ctrl-Up"},
+    {"\033[1;3D", {{0, 0x4B, false}}, "Alt-Left"},
+    {"\033[1;2C", {{0, 0x4D, false}}, "Shift-Right"},
+    {"\033O5B", {{0, 0x50, true}}, "an old xterm's Ctrl-Down"},
+    {"\033Oa", {{0, 0x48, true}}, "rxvt's Ctrl-Up"},
+    {"q", {{'q', 0x10, false}}, "q quits"},
+    {"Q", {{'Q', 0x10, false}}, "so does Q"},
+    {"\x11", {{17, 0x10, true}}, "Ctrl-Q"},
+    {"\033q", {{0, 0x10, false}}, "Alt-Q: no character, the Q key"},
+    {"\x03", {{3, 0x2E, true}}, "Ctrl-C"},
+    {"cC", {{'c', 0x2E, false}, {'C', 0x2E, false}}, "c and C without Ctrl"},
+    {"YyNn",
+     {{'Y', 0x15, false}, {'y', 0x15, false}, {'N', 0x31, false}, {'n', 0x31, false}},
+     "the prompt's answers"},
+    {"\033y", {{0, 0x15, false}}, "Alt-Y answers nothing"},
+    {"\x19", {{25, 0x15, true}}, "Ctrl-Y"},
+    {"\033\x03", {{0, 0x2E, true}}, "Alt-Ctrl-C"},
+    {"\r\t\177", {{13, 0x1C, false}, {9, 0x0F, false}, {8, 0x0E, false}}, "Enter, Tab, Backspace"},
+    {"\x08", {{8, 0x23, true}}, "Ctrl-H where Backspace sends DEL"},
+    {std::string_view("\0", 1), {{0, 0x03, true}}, "Ctrl-@"},
+    {"1!", {{'1', 0x02, false}, {'!', 0x02, false}}, "a digit and its shifted character"},
+    {"\033OM", {{13, 0x1C, false}}, "keypad Enter"},
+    {"\033[5~\033[6~\033[5;5~",
+     {{0, 0x49, false}, {0, 0x51, false}, {0, 0x49, true}},
+     "PgUp, PgDn, Ctrl-PgUp"},
+    {"\033[H\033[F\033[2~\033[3~",
+     {{0, 0x47, false}, {0, 0x4F, false}, {0, 0x52, false}, {0, 0x53, false}},
+     "Home End Ins Del"},
+    {"\033OP\033[15~\033[24~\033[[A",
+     {{0, 0x3B, false}, {0, 0x3F, false}, {0, 0x58, false}, {0, 0x3B, false}},
+     "F1 F5 F12, and F1 of the Linux console"},
+    {"\033[1;5P", {{0, 0x3B, true}}, "Ctrl-F1 in the CSI form"},
+    {"\033[Z", {{0, 0x0F, false}}, "Shift-Tab"},
+    {"\033", {{27, 0x01, false}}, "a lone ESC is Esc after the timeout"},
+    {"\033\033", {{27, 0x01, false}, {27, 0x01, false}}, "Esc twice"},
+    {"\033\033[A", {{27, 0x01, false}, up}, "Esc, then an arrow"},
+    {"\033[", {{0, 0x1A, false}}, "ESC [ alone is Alt-["},
+    {"\033[99~x", {{'x', 0x2D, false}}, "an unknown sequence is dropped whole"},
+    {"\033[?1;2cq", {{'q', 0x10, false}}, "a terminal's report is not keys"},
+    {"\033[1;5", {}, "a sequence cut off is dropped at the timeout"},
+    {"\033[1;5\033[B", {down}, "a sequence broken by a new one"},
+    {"\033Oz", {}, "an unknown SS3 key"},
+    {"\xc3\xa9", {{130, 0, false}}, "e acute through its CP437 code"},
+    {"\xe2\x82\xac", {}, "the euro sign has no PC character"},
+    {"\xc3", {}, "a cut-off UTF-8 character"},
+    {"\xa9q", {{'q', 0x10, false}}, "a stray continuation byte"},
+};
+
+TEST(KeyDecoder, TurnsInputIntoPcKeys) {
+    console::reset_key_decoder(xterm_keys, true);
+    for (const InputCase& c : input_cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<Key> keys = decode(c.bytes);
+        EXPECT_EQ(describe(keys), describe(c.keys));
+        EXPECT_FALSE(console::key_decoder_pending());
+    }
+}
+
+TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyUntilTheTimeout) {
+    console::reset_key_decoder(xterm_keys, true);
+    EXPECT_EQ(describe(decode("\033", false)), "nothing");
+    EXPECT_TRUE(console::key_decoder_pending());
+    EXPECT_EQ(describe(decode("[", false)), "nothing");
+    EXPECT_EQ(describe(decode("A", false)), describe({up})) << "the pieces make one arrow";
+    EXPECT_FALSE(console::key_decoder_pending());
+    EXPECT_EQ(describe(decode("x", false)), describe({{'x', 0x2D, false}}))
+        << "a plain key is not held";
+}
+
+TEST(KeyDecoder, SkipsAnOverlongSequenceWhole) {
+    console::reset_key_decoder(xterm_keys, true);
+    const std::string overlong = "\033[" + std::string(200, '1') + "Aq";
+    EXPECT_EQ(describe(decode(overlong)), describe({{'q', 0x10, false}}));
+}
+
+TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
+    const auto odd_keys = std::to_array<console::TerminfoKey>({
+        {console::TerminalKey::up, "\033[Y"},
+        {console::TerminalKey::backspace, "\x08"},
+    });
+    console::reset_key_decoder(odd_keys, true);
+    EXPECT_EQ(describe(decode("\033[Y")), describe({up}));
+    EXPECT_EQ(describe(decode("\x08")), describe({{8, 0x0E, false}}))
+        << "this terminal's Backspace";
+    EXPECT_EQ(describe(decode("\033[A")), describe({up})) << "the xterm forms still work";
+}
+
+TEST(KeyDecoder, WithoutUtf8HighBytesAreCharacters) {
+    console::reset_key_decoder(xterm_keys, false);
+    EXPECT_EQ(describe(decode("\x82")), describe({{0x82, 0, false}}));
+}
+
+TEST(KeyDecoder, KeyTableGivesUsScanCodes) {
+    const std::string_view rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                     "\\zxcvbnm,./"};
+    const int first[] = {0x02, 0x10, 0x1E, 0x2B};
+    for (int row = 0; row < 4; ++row)
+        for (std::size_t i = 0; i < rows[row].size(); ++i)
+            EXPECT_EQ(console::scan_code_of(rows[row][i]), first[row] + static_cast<int>(i))
+                << "key " << rows[row][i];
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        EXPECT_EQ(console::scan_code_of(static_cast<char>(letter - 'a' + 'A')),
+                  console::scan_code_of(letter));
+    for (int c = 0x20; c < 0x7F; ++c)
+        EXPECT_NE(console::scan_code_of(static_cast<char>(c)), 0) << "character " << c;
+    EXPECT_EQ(console::scan_code_of(' '), 0x39);
+}
+
+TEST(KeyDecoder, EveryNamedKeyHasAPcKey) {
+    std::set<std::pair<int, int>> seen;
+    for (const console::TerminfoKeyName& name : console::terminfo_key_names) {
+        const console::BiosKey key = console::key_of(name.key);
+        EXPECT_GT(key.scan_code, 0) << name.capability;
+        EXPECT_LE(key.scan_code, 0x58) << name.capability;
+        EXPECT_FALSE(key.ctrl) << name.capability;
+        seen.insert({key.character, key.scan_code});
+    }
+    // The keypad corners are the Home, PgUp, End and PgDn keys.
+    EXPECT_EQ(seen.size(), console::terminfo_key_names.size() - 4);
+    EXPECT_EQ(console::key_of(console::TerminalKey::up).scan_code, 0x48);
+    EXPECT_EQ(console::key_of(console::TerminalKey::down).scan_code, 0x50);
+    EXPECT_EQ(console::key_of(console::TerminalKey::left).scan_code, 0x4B);
+    EXPECT_EQ(console::key_of(console::TerminalKey::right).scan_code, 0x4D);
+}
+
+}  // namespace
