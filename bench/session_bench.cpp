@@ -3,8 +3,8 @@
 //
 //   session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]
 //
-// Prints median and maximum of each figure next to its target, and ends with
-// status 1 when the session could not be played or a target is missed.
+// Prints median and maximum of each figure next to its target. Ends with
+// status 1 when the session could not be played, 3 when a target is missed.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -54,7 +54,7 @@ void write_item_file(const std::filesystem::path& folder) {
     const std::string filler = " and a little more to say about it, which goes on for a while";
     for (int i = 1; i <= 200; ++i) {
         std::string line = "test item " + std::to_string(i) + ":";
-        line += filler.substr(0, static_cast<std::size_t>((i * 37) % 60));
+        line += filler.substr(0, static_cast<std::size_t>((i * 37) % 58));  // 72 at most
         file << line << "\n";
     }
 }

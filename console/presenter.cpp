@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "console/cursor_moves.h"
@@ -50,7 +49,7 @@ bool repaint_all = true;
 std::int32_t terminal_columns = screen_columns;
 std::int32_t terminal_rows = screen_rows;
 bool notice_up = false;
-std::int32_t cursor_shown = 0;  // 0 hidden, 1 shown, -1 unknown
+bool cursor_showing = false;
 
 CursorPosition cursor{};
 
@@ -82,7 +81,8 @@ Look look_of(std::uint8_t character, std::uint8_t attribute) {
     Look look{static_cast<std::uint8_t>(attribute & 15), static_cast<std::uint8_t>(attribute >> 4),
               false, is_blank_byte(character)};
     if (terminal.colour_count < 16 || !has_colour()) {
-        look.bold = look.fg >= 8 && terminal.bold_on != nullptr;
+        // Bold needs sgr0 to end it, so it is used only where both exist.
+        look.bold = look.fg >= 8 && terminal.bold_on != nullptr && terminal.plain != nullptr;
         look.fg &= 7;
         look.bg &= 7;
     }
@@ -282,7 +282,7 @@ void presenter_forget(bool cursor_visible) {
     repaint_all = true;
     cursor = CursorPosition{};
     pen = Pen{};
-    cursor_shown = cursor_visible ? 1 : 0;
+    cursor_showing = cursor_visible;
 }
 
 void present_screen(std::span<const std::uint8_t, video_bytes> video, bool cursor_visible) {
@@ -302,9 +302,9 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         paint_cell(video, index);
     }
     if (cursor_visible) go_to(video, 0, 0);
-    if (cursor_shown != (cursor_visible ? 1 : 0)) {
+    if (cursor_showing != cursor_visible) {
         put_capability(cursor_visible ? terminal.show_cursor : terminal.hide_cursor);
-        cursor_shown = cursor_visible ? 1 : 0;
+        cursor_showing = cursor_visible;
     }
     flush_frame();
 }

@@ -7,9 +7,11 @@
 namespace game {
 
 // Paints the 28-character title "quillbarrowdance, v. " plus the version text
-// major.minor.patch (fields of width 1, 1 and 3, asterisks when a value does
-// not fit) on row 0 in colour 7. With credits nonzero also the credit lines:
-// 44 characters on row 1, 76 on row 2. Nothing else changes.
+// major.minor.patch on row 0 in colour 7. Each number stands right-aligned in
+// a field of width 1, 1 and 3, a "-" right before a negative one's digits;
+// a field too narrow for digits and sign is all asterisks. With credits
+// nonzero also the credit lines, in colour 7: 44 characters on row 1, 76 on
+// row 2. Nothing else changes.
 void show_title(std::int32_t major, std::int32_t minor, std::int32_t patch, std::int32_t credits);
 
 // Paints the seven instruction lines on rows 4..12.

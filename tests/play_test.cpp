@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -234,6 +235,16 @@ TEST_F(PlayLoop, NoRoomForTheRobotEndsTheRun) {
     rng::seed_random(0);
     EXPECT_EQ(game::run_games(), game::RunEnd::shut_down);
     expect_cleared_with_cursor_shown();
+}
+
+// Breaks are only noted while the game runs: one struck before a title must
+// not end the program when the next game is set up.
+TEST(GameTitle, ABreakBeforeTheTitleIsForgotten) {
+    console::headless_reset();
+    console::install_break_handlers();
+    std::raise(SIGINT);
+    EXPECT_FALSE(game::show_game_title(0));
+    console::remove_break_handlers();
 }
 
 struct Plan {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,8 @@ const auto ending_cases = std::to_array<EndingCase>({
     {"Sigterm", Ending::sigterm, false},         // killed politely: restores, then dies of it
     {"Sighup", Ending::sighup, false},           // its terminal hung up
 });
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 class Ends : public DisturbedGame, public testing::WithParamInterface<EndingCase> {};
 

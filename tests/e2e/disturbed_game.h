@@ -41,7 +41,12 @@ inline bool same_game_screen(const e2e::Screen& a, const e2e::Screen& b) {
     return true;
 }
 
-inline bool animating(const e2e::Screen& s) { return s.row_text(1).substr(72) != std::string(8, ' '); }
+// The found animation has begun: something in columns 72..79 of row 1.
+inline bool animating(const e2e::Screen& s) {
+    for (int column = 72; column < 80; ++column)
+        if (s.at(column, 1).glyph != " ") return true;
+    return false;
+}
 
 class DisturbedGame : public testing::Test {
   protected:
@@ -97,6 +102,8 @@ class DisturbedGame : public testing::Test {
         }
         pane_->send_keys(keys);
         ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, end)); }))
+            << "walking " << path.size() << " steps from " << robot_.x << "," << robot_.y
+            << " to " << end.x << "," << end.y << "\n"
             << pane_->last_screen().text();
         robot_ = end;
     }
@@ -109,8 +116,10 @@ class DisturbedGame : public testing::Test {
         std::set<std::pair<int, int>> touched;
         for (int touches = 0; touches < 24; ++touches) {
             const e2e::Screen screen = pane_->capture();
+            // The robot's cell on this capture is no item, also once it walked off.
+            const Spot start = robot_;
             const auto next_to = [&](Spot s) {
-                return step_onto_item(screen, s, robot_, [&](Spot n) { return !touched.contains({n.x, n.y}); });
+                return step_onto_item(screen, s, start, [&](Spot n) { return !touched.contains({n.x, n.y}); });
             };
             const auto path = walk(screen, robot_, [&](Spot s) { return next_to(s).has_value(); });
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
@@ -129,7 +138,11 @@ class DisturbedGame : public testing::Test {
                 before_kitten_ = before;
                 return;
             }
-            shown(before, pane_->last_screen());
+            const e2e::Screen& after = pane_->last_screen();
+            ASSERT_TRUE(is_robot(cell_of(after, robot_)) && cell_of(after, item).glyph == cell_of(before, item).glyph)
+                << "touching " << item.x << "," << item.y << " from " << robot_.x << "," << robot_.y
+                << " moved the robot\n" << before.text() << "\n" << after.text();
+            shown(before, after);
         }
         FAIL() << "touched every item and met no kitten";
     }

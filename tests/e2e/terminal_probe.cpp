@@ -7,9 +7,15 @@
 // ("waiting", "delaying", "delay done"); rows 10..23 the last 14 keys as
 // "key N: char C scan S ctrl K"; 'Z' in yellow at the bottom-right cell.
 // Keys: '!' ends (exit 0), '%' waits 1500 ms with delay_ms, '&' shows the
-// cursor and '*' hides it. Every key is logged first.
+// cursor and '*' hides it, '$' scribbles: clears now and then, paints random
+// texts and cells, moves a robot as the game does. Every key is logged first.
+// With --dump PATH the 4000 bytes of video memory are written to PATH before
+// every wait for a key, so a test can compare them with the screen.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -53,9 +59,55 @@ void log_key(const console::KeyEvent& key) {
         console::print_text(0, log_first_row + row, std::string_view(log_lines[row], 40), 7, 0);
 }
 
+std::uint32_t scribble_state = 12345;
+
+int next_random(int below) {
+    scribble_state = scribble_state * 1103515245u + 12345u;
+    return static_cast<int>((scribble_state >> 8) % static_cast<std::uint32_t>(below));
+}
+
+// Paints as the game does, and more: steps of a robot over blanks, texts
+// over texts, clears, any byte in any colour.
+void scribble() {
+    static int robot = 1000;
+    for (int change = 0; change < 20; ++change) {
+        const int kind = next_random(12);
+        if (kind == 0) {
+            console::clear_screen();
+        } else if (kind < 4) {
+            char text[80];
+            const int length = 1 + next_random(79);
+            for (int i = 0; i < length; ++i)
+                text[i] = next_random(3) == 0 ? ' ' : static_cast<char>(next_random(256));
+            console::print_text(next_random(80), next_random(25),
+                                std::string_view(text, static_cast<std::size_t>(length)),
+                                next_random(16), next_random(4) == 0 ? next_random(16) : 0);
+        } else if (kind < 8) {
+            console::put_cell(robot % 80, robot / 80, ' ', 0, 0);
+            const int steps[] = {-80, 80, -1, 1};
+            robot = (robot + steps[next_random(4)] + 2000) % 2000;
+            console::put_cell(robot % 80, robot / 80, '#', 7, 0);
+        } else {
+            console::put_cell(next_random(80), next_random(25), static_cast<char>(next_random(256)),
+                              next_random(16), 0);
+        }
+    }
+}
+
+void dump_cells(const char* path) {
+    if (path == nullptr) return;
+    const std::string temporary = std::string(path) + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fwrite(console::video_memory().data(), 1, console::video_memory().size(), file);
+    std::fclose(file);
+    std::rename(temporary.c_str(), path);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* dump_path = argc > 2 && std::strcmp(argv[1], "--dump") == 0 ? argv[2] : nullptr;
     for (auto& line : log_lines) std::snprintf(line, sizeof line, "%40s", "");
     console::install_break_handlers();
     const char* error_text = "";
@@ -69,6 +121,7 @@ int main() {
     paint_fixed_cells();
     show_state("waiting");
     for (;;) {
+        dump_cells(dump_path);
         const console::KeyEvent key = console::wait_key();
         log_key(key);
         if (key.character == '!') break;
@@ -79,6 +132,7 @@ int main() {
         }
         if (key.character == '&') console::set_cursor(1);
         if (key.character == '*') console::set_cursor(0);
+        if (key.character == '$') scribble();
     }
     console::clear_screen();
     console::set_cursor(1);

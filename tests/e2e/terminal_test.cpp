@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "tests/e2e/tmux_pane.h"
 
 namespace {
@@ -152,6 +158,90 @@ TEST(Terminal, KeysStruckDuringADelayKeepTheirOrder) {
     EXPECT_TRUE(screen.contains(key_line(2, 'a', 0x1E, 0)));
     EXPECT_TRUE(screen.contains(key_line(3, 0, 0x48, 0)));
 }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where the screen differs from the 4000 bytes of video memory; "" when not.
+std::string difference(const e2e::Screen& screen, const std::string& cells, int colours) {
+    if (cells.size() != 4000) return "no cells";
+    for (int i = 0; i < 2000; ++i) {
+        const auto character = static_cast<std::uint8_t>(cells[2 * i]);
+        const auto attribute = static_cast<std::uint8_t>(cells[2 * i + 1]);
+        int fg = attribute & 15;
+        int bg = attribute >> 4;
+        const bool bold = colours < 16 && fg >= 8;
+        if (colours < 16) {
+            fg &= 7;
+            bg &= 7;
+        }
+        const e2e::Cell& cell = screen.at(i % 80, i / 80);
+        const bool blank = console::is_blank_byte(character);
+        const std::string glyph = blank ? " " : std::string(console::cp437_utf8(character));
+        if (cell.glyph != glyph || cell.bg != ansi_of_pc[bg] ||
+            (!blank && (cell.fg != ansi_of_pc[fg] || cell.bold != bold)))
+            return "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + ": byte " +
+                   std::to_string(character) + " attribute " + std::to_string(attribute) +
+                   " shows '" + cell.glyph + "' fg " + std::to_string(cell.fg) + " bg " +
+                   std::to_string(cell.bg) + (cell.bold ? " bold" : "");
+    }
+    return "";
+}
+
+struct TermCase {
+    const char* term;
+    int colours;
+};
+
+class TerminalFollowsCells : public testing::TestWithParam<TermCase> {};
+
+// Whatever the cells go through, the terminal ends up showing them, with the
+// moves and colours of the terminal's own description.
+TEST_P(TerminalFollowsCells, ThroughRandomPainting) {
+    char folder[] = "/tmp/qbd-cells-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dump = std::string(folder) + "/cells";
+    e2e::PaneOptions options = probe(GetParam().term);
+    options.command = {QBD_TERMINAL_PROBE, "--dump", dump};
+    e2e::TmuxPane pane(options);
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    std::string cells = read_file(dump);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(pane.send_text("$"));
+        const std::string before = cells;
+        for (int tries = 0; tries < 1000 && cells == before; ++tries) {
+            usleep(5000);
+            cells = read_file(dump);
+        }
+        ASSERT_NE(cells, before) << "the probe did not paint";
+        std::string last;
+        EXPECT_TRUE(pane.wait_until(
+            [&](const e2e::Screen& screen) {
+                last = difference(screen, cells, GetParam().colours);
+                return last.empty();
+            },
+            std::chrono::seconds(5)))
+            << last << "\n"
+            << pane.last_screen().text();
+    }
+    pane.send_text("!");
+    pane.wait_for_exit();
+    e2e::run_program({"rm", "-rf", folder});
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalFollowsCells,
+                         // Not a bce terminal: tmux's capture leaves out the
+                         // background of erased cells.
+                         testing::Values(TermCase{"tmux-256color", 256}, TermCase{"screen", 8}),
+                         [](const testing::TestParamInfo<TermCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.term; *c != '\0'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 // Every way out leaves the terminal's modes as they were, the alternate
 // screen left and the cursor shown again.
