@@ -192,24 +192,35 @@ TEST_F(Game, TitleScreenCellForCell) {
 }
 
 TEST_F(Game, BoardTouchStepAndEdge) {
-    ASSERT_NO_FATAL_FAILURE(start_playing());
-    const e2e::Screen board = pane_->last_screen();
-    EXPECT_EQ(board.row_text(1), std::string(80, ' '));
-    EXPECT_EQ(items_on(board, robot_).size(), 24u);
-
-    // Walk up to an item and touch it: its line of the item file, whole.
-    const auto any = [](Spot) { return true; };
-    const auto next_to_item = [&](Spot s) {
-        return step_onto_item(board, s, robot_, any).has_value();
-    };
-    const Spot start = robot_;
-    const auto to_item = walk(board, robot_, next_to_item);
-    ASSERT_TRUE(to_item);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*to_item));
-    const std::size_t into = *step_onto_item(board, robot_, start, any);
-    pane_->send_keys({steps[into].key});
-    ASSERT_TRUE(pane_->wait_until(
-        [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
+    // Walk up to the nearest item and touch it: its line of the item file,
+    // whole. One board in 24 has the kitten there; that run is answered n and
+    // a new one dealt.
+    e2e::Screen board;
+    bool described = false;
+    for (int attempt = 0; attempt < 10 && !described; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(start_playing());
+        board = pane_->last_screen();
+        EXPECT_EQ(board.row_text(1), std::string(80, ' '));
+        EXPECT_EQ(items_on(board, robot_).size(), 24u);
+        const auto any = [](Spot) { return true; };
+        const Spot start = robot_;
+        const auto to_item = walk(board, robot_, [&](Spot s) {
+            return step_onto_item(board, s, start, any).has_value();
+        });
+        ASSERT_TRUE(to_item);
+        ASSERT_NO_FATAL_FAILURE(walk_along(*to_item));
+        const std::size_t into = *step_onto_item(board, robot_, start, any);
+        pane_->send_keys({steps[into].key});
+        ASSERT_TRUE(pane_->wait_until(
+            [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
+        described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');
+        if (!described) {
+            ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
+            pane_->send_text("n");
+            expect_clean_exit();
+        }
+    }
+    ASSERT_TRUE(described) << "the nearest item was the kitten in ten runs";
     EXPECT_TRUE(shows_a_test_line(pane_->last_screen().row_text(1)))
         << pane_->last_screen().row_text(1);
     EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));
