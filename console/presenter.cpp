@@ -46,6 +46,11 @@ struct ShownCell {
 std::array<ShownCell, screen_cells> shown{};
 bool repaint_all = true;
 
+// The video memory as the last frame left it: the delay wakes a hundred
+// times a second, and most of those wakes find nothing changed.
+std::array<std::uint8_t, video_bytes> presented{};
+bool presented_valid = false;
+
 std::int32_t terminal_columns = screen_columns;
 std::int32_t terminal_rows = screen_rows;
 bool notice_up = false;
@@ -166,6 +171,38 @@ void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t i
     if (++cursor.column >= terminal_columns) cursor.column_known = false;
 }
 
+/*
+ * A run of one ASCII character in one colour along a row, all of it to be
+ * painted (the separator line, a description blanked), goes out as the character and a repeat count where the terminal can
+ * repeat, when that is shorter. Returns the cells painted, 0 when the run
+ * was not worth it.
+ */
+std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
+    if (terminal.repeat_glyph == nullptr) return 0;
+    const std::uint8_t character = video[static_cast<std::size_t>(2 * index)];
+    const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
+    const std::string_view glyph = glyph_of(character);
+    if (glyph.size() != 1 || static_cast<unsigned char>(glyph[0]) >= 0x7F) return 0;
+    const std::int32_t row_end = (index / screen_columns + 1) * screen_columns;
+    std::int32_t end = index + 1;
+    // Only cells that need painting: running on over cells the terminal
+    // already shows would leave the cursor far from the next change.
+    while (end < row_end && video[static_cast<std::size_t>(2 * end)] == character &&
+           video[static_cast<std::size_t>(2 * end + 1)] == attribute &&
+           !looks_same(shown[static_cast<std::size_t>(end)], character, attribute))
+        ++end;
+    const std::int32_t length = end - index;
+    const std::string_view bytes = terminal.expand(terminal.repeat_glyph, glyph[0], length);
+    if (bytes.empty() || static_cast<std::int32_t>(bytes.size()) >= length) return 0;
+    switch_pen(pen, look_of(character, attribute), true);
+    put(bytes);
+    for (std::int32_t at = index; at < end; ++at)
+        shown[static_cast<std::size_t>(at)] = {character, attribute, true};
+    cursor.column += length;
+    if (cursor.column >= terminal_columns) cursor.column_known = false;
+    return length;
+}
+
 // Reprinting the few unchanged cells between the cursor and the next change
 // is often shorter than any move.
 constexpr std::int32_t longest_reprint = 8;
@@ -207,18 +244,28 @@ void clear_terminal() {
 }
 
 // A cleared screen, where clear paints the black background, is the cheaper
-// start when fewer cells would be painted after it than differ now.
+// start when less would be sent after it than without it. What is sent is
+// reckoned as a cursor move for each run of cells to paint, plus the cells.
 bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
     if (terminal.clear_all == nullptr || !terminal.background_erase) return false;
-    std::int32_t differing = 0;
+    constexpr std::int32_t move_cost = 6;
+    std::int32_t without_clear = 0;
     std::int32_t after_clear = 0;
+    bool in_run_without = false;
+    bool in_run_after = false;
     for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i % screen_columns == 0) in_run_without = in_run_after = false;
         const std::uint8_t character = video[2 * i];
         const std::uint8_t attribute = video[2 * i + 1];
-        if (!looks_same(shown[i], character, attribute)) ++differing;
-        if (!looks_same({' ', 0, true}, character, attribute)) ++after_clear;
+        const bool paint_without = !looks_same(shown[i], character, attribute);
+        const bool paint_after = !looks_same({' ', 0, true}, character, attribute);
+        if (paint_without) without_clear += in_run_without ? 1 : move_cost + 1;
+        if (paint_after) after_clear += in_run_after ? 1 : move_cost + 1;
+        in_run_without = paint_without;
+        in_run_after = paint_after;
     }
-    return after_clear + static_cast<std::int32_t>(std::strlen(terminal.clear_all)) < differing;
+    return after_clear + static_cast<std::int32_t>(std::strlen(terminal.clear_all)) <
+           without_clear;
 }
 
 void start_full_repaint() {
@@ -249,6 +296,7 @@ void show_notice() {
     cursor = CursorPosition{};
     notice_up = true;
     repaint_all = true;
+    presented_valid = false;
     flush_frame();
 }
 
@@ -275,11 +323,13 @@ void presenter_resize(std::int32_t width, std::int32_t height) {
     terminal_columns = width;
     terminal_rows = height;
     repaint_all = true;
+    presented_valid = false;
     notice_up = false;
 }
 
 void presenter_forget(bool cursor_visible) {
     repaint_all = true;
+    presented_valid = false;
     cursor = CursorPosition{};
     pen = Pen{};
     cursor_showing = cursor_visible;
@@ -290,6 +340,9 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         show_notice();
         return;
     }
+    if (!repaint_all && presented_valid && cursor_showing == cursor_visible &&
+        std::equal(video.begin(), video.end(), presented.begin()))
+        return;
     if (repaint_all) {
         start_full_repaint();
     } else if (worth_clearing(video)) {
@@ -299,8 +352,15 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         const std::size_t at = static_cast<std::size_t>(index);
         if (looks_same(shown[at], video[2 * at], video[2 * at + 1])) continue;
         go_to(video, index / screen_columns, index % screen_columns);
+        const std::int32_t repeated = repeat_run(video, index);
+        if (repeated > 0) {
+            index += repeated - 1;
+            continue;
+        }
         paint_cell(video, index);
     }
+    std::copy(video.begin(), video.end(), presented.begin());
+    presented_valid = true;
     if (cursor_visible) go_to(video, 0, 0);
     if (cursor_showing != cursor_visible) {
         put_capability(cursor_visible ? terminal.show_cursor : terminal.hide_cursor);

@@ -113,6 +113,7 @@ TerminalCapabilities presenter_capabilities() {
     found.up_many = capability("cuu");
     found.left_many = capability("cub");
     found.right_many = capability("cuf");
+    found.repeat_glyph = capability("rep");
     found.plain = capability("sgr0");
     found.bold_on = capability("bold");
     found.ansi_foreground = capability("setaf");
@@ -138,7 +139,8 @@ void take_capabilities() {
     // for the longest ones now, so nothing is allocated once the game runs.
     for (const char* format :
          {found.move_to, found.to_column, found.to_row, found.down_many, found.up_many,
-          found.left_many, found.right_many, found.ansi_foreground, found.ansi_background})
+          found.left_many, found.right_many, found.ansi_foreground, found.ansi_background,
+          found.repeat_glyph})
         static_cast<void>(expand(format, screen_rows + screen_columns, screen_columns));
     presenter_setup(found, write_frame);
 

@@ -34,6 +34,9 @@ std::string_view fake_expand(const char* capability, std::int32_t first, std::in
     if (name == "cub") length = std::snprintf(buffer, sizeof buffer, "\033[%dD", first);
     if (name == "cud") length = std::snprintf(buffer, sizeof buffer, "\033[%dB", first);
     if (name == "cuu") length = std::snprintf(buffer, sizeof buffer, "\033[%dA", first);
+    if (name == "rep")
+        length = std::snprintf(buffer, sizeof buffer, "%c\033[%db", static_cast<char>(first),
+                               second - 1);
     if (name == "setaf")
         length =
             std::snprintf(buffer, sizeof buffer, "\033[%dm", first < 8 ? 30 + first : 82 + first);
@@ -59,6 +62,7 @@ console::TerminalCapabilities xterm_like(int colours, bool bce) {
     caps.up_many = "cuu";
     caps.left_many = "cub";
     caps.right_many = "cuf";
+    caps.repeat_glyph = "rep";
     caps.plain = "\033[m";
     caps.bold_on = "\033[1m";
     caps.ansi_foreground = "setaf";
@@ -93,7 +97,10 @@ struct Model {
         if (failure.empty()) failure = why;
     }
 
+    std::string last_glyph = " ";
+
     void print(std::string glyph) {
+        last_glyph = glyph;
         if (wrap_pending) {
             column = 0;
             if (row < 24)
@@ -117,7 +124,8 @@ struct Model {
                     &second);
         any = !parameters.empty();
         const int count = any ? std::max(first, 1) : 1;
-        if (final != 'm' && final != 'l' && final != 'h' && final != 'J') wrap_pending = false;
+        if (final != 'm' && final != 'l' && final != 'h' && final != 'J' && final != 'b')
+            wrap_pending = false;
         switch (final) {
             case 'H':
                 row = (any ? first : 1) - 1;
@@ -140,6 +148,9 @@ struct Model {
                 break;
             case 'D':
                 column -= count;
+                break;
+            case 'b':
+                for (int i = 0; i < count; ++i) print(last_glyph);
                 break;
             case 'J':
                 for (Cell& cell : cells) cell = {" ", -1, bce ? bg : -1, false};
@@ -277,8 +288,12 @@ void scribble(std::mt19937& random) {
     } else if (kind < 4) {
         char text[80];
         const int length = 1 + static_cast<int>(random() % 79);
+        // A third of the texts are one character over and over, as the
+        // separator line and a blanked message line are.
+        const bool run = random() % 3 == 0;
+        const char repeated = random() % 2 == 0 ? ' ' : static_cast<char>(random() % 256);
         for (int i = 0; i < length; ++i)
-            text[i] = random() % 3 == 0 ? ' ' : static_cast<char>(random() % 256);
+            text[i] = run ? repeated : random() % 3 == 0 ? ' ' : static_cast<char>(random() % 256);
         console::print_text(static_cast<int>(random() % 80), static_cast<int>(random() % 25),
                             std::string_view(text, static_cast<std::size_t>(length)),
                             static_cast<int>(random() % 16),
@@ -309,6 +324,17 @@ TEST_F(Presenter, PaintsWhatTheCellsHoldThroughManyFrames) {
             }
         }
     }
+}
+
+TEST_F(Presenter, RepeatsARunOfOneCharacterAndLandsWhereItEnds) {
+    start(256, true);
+    console::clear_screen();
+    present();
+    for (int column = 0; column < 80; ++column) console::put_cell(column, 2, '-', 7, 0);
+    console::put_cell(5, 3, 'x', 12, 0);
+    present();
+    EXPECT_NE(output.find("-\033[79b"), std::string::npos) << output;
+    expect_model_matches();
 }
 
 TEST_F(Presenter, PaintsEveryCellBlackWhereClearKeepsTheDefaultBackground) {
