@@ -48,6 +48,13 @@ std::uint32_t system_ms_since_midnight() {
                                       now.tv_nsec / 1000000);
 }
 
+std::uint64_t tick_of(std::uint32_t ms) { return ms * ticks_per_day / ms_per_day; }
+
+// The first millisecond at which the timer shows tick.
+std::uint32_t first_ms_of_tick(std::uint64_t tick) {
+    return static_cast<std::uint32_t>((tick * ms_per_day + ticks_per_day - 1) / ticks_per_day);
+}
+
 std::uint32_t ms_since_midnight() {
     return virtual_clock() ? detail::headless_ms_since_midnight() : system_ms_since_midnight();
 }
@@ -111,8 +118,15 @@ std::uint32_t read_tick_count() {
 }
 
 TimeOfDay read_time_of_day() {
-    if (virtual_clock()) detail::headless_count_clock_read();
-    const std::uint32_t ms = ms_since_midnight() % ms_per_day;
+    std::uint32_t ms = 0;
+    if (virtual_clock()) {
+        detail::headless_count_clock_read();
+        ms = ms_since_midnight() % ms_per_day;
+    } else {
+        // As on the PC, the time of day is kept in timer ticks: it moves on
+        // 18.2 times a second, by 5 or 6 hundredths.
+        ms = first_ms_of_tick(tick_of(system_ms_since_midnight() % ms_per_day));
+    }
     const auto seconds = static_cast<std::int32_t>(ms / 1000);
     return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
                      static_cast<std::int32_t>(ms % 1000 / 10)};
@@ -123,9 +137,10 @@ void await_clock_advance() {
         detail::headless_advance_clock();
         return;
     }
-    // The time of day moves on every 10 ms: sleep to the next step, on the
-    // terminal reading the keys struck meanwhile.
-    const std::uint32_t wait_ms = 10 - system_ms_since_midnight() % 10;
+    // The time of day moves on with the next timer tick: sleep until then,
+    // on the terminal reading the keys struck meanwhile.
+    const std::uint32_t now = system_ms_since_midnight() % ms_per_day;
+    const std::uint32_t wait_ms = first_ms_of_tick(tick_of(now) + 1) - now;
     if (detail::terminal_active()) {
         detail::terminal_wait(static_cast<std::int32_t>(wait_ms));
     } else {

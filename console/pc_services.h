@@ -58,7 +58,9 @@ std::uint8_t read_shift_flags();
 // floor(ms since midnight * 1573040 / 86400000), so 0..1573039.
 std::uint32_t read_tick_count();
 
-// Time of day (INT 21h AH=2Ch) from the local clock, to the hundredth.
+// Time of day (INT 21h AH=2Ch) from the local clock, in hundredths. As on
+// the PC it is kept in timer ticks, so it moves on 18.2 times a second, by 5
+// or 6 hundredths (the headless clock moves by its grain instead).
 TimeOfDay read_time_of_day();
 
 // Waits until the time of day can next advance, instead of spinning on it.
