@@ -92,22 +92,6 @@ class DisturbedGame : public testing::Test {
         robot_ = to;
     }
 
-    void walk_along(const std::vector<std::size_t>& path) {
-        if (path.empty()) return;
-        std::vector<std::string> keys;
-        Spot end = robot_;
-        for (const std::size_t d : path) {
-            keys.emplace_back(steps[d].key);
-            end = moved(end, steps[d]);
-        }
-        pane_->send_keys(keys);
-        ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, end)); }))
-            << "walking " << path.size() << " steps from " << robot_.x << "," << robot_.y
-            << " to " << end.x << "," << end.y << "\n"
-            << pane_->last_screen().text();
-        robot_ = end;
-    }
-
     // Touches untouched items, nearest first. Each description is handed to
     // shown(before, after) with the screens around the touch; returns when
     // the found animation has begun, the screen before that touch in
@@ -123,7 +107,7 @@ class DisturbedGame : public testing::Test {
             };
             const auto path = walk(screen, robot_, [&](Spot s) { return next_to(s).has_value(); });
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
-            ASSERT_NO_FATAL_FAILURE(walk_along(*path));
+            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
             const std::size_t d = *next_to(robot_);
             const Spot item = moved(robot_, steps[d]);
             touched.insert({item.x, item.y});

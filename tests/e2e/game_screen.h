@@ -2,6 +2,7 @@
 // item file, and the board read back from the screen.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <array>
@@ -158,6 +159,24 @@ std::optional<std::vector<std::size_t>> walk(const e2e::Screen& screen, Spot rob
         }
     }
     return std::nullopt;
+}
+
+// Sends the walk as one burst of keys and waits until the robot stands at
+// its end, where robot then points.
+inline void walk_along(e2e::TmuxPane& pane, Spot& robot, const std::vector<std::size_t>& path) {
+    if (path.empty()) return;
+    std::vector<std::string> keys;
+    Spot end = robot;
+    for (const std::size_t d : path) {
+        keys.emplace_back(steps[d].key);
+        end = moved(end, steps[d]);
+    }
+    pane.send_keys(keys);
+    ASSERT_TRUE(pane.wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, end)); }))
+        << "walking " << path.size() << " steps from " << robot.x << "," << robot.y << " to "
+        << end.x << "," << end.y << "\n"
+        << pane.last_screen().text();
+    robot = end;
 }
 
 inline bool board_is_shown(const e2e::Screen& screen) {

@@ -50,22 +50,6 @@ class Game : public testing::Test {
         FAIL() << "no board without a grey # item in ten runs";
     }
 
-    // Sends the walk and waits until the robot stands at its end.
-    void walk_along(const std::vector<std::size_t>& path) {
-        if (path.empty()) return;
-        std::vector<std::string> keys;
-        Spot end = robot_;
-        for (const std::size_t d : path) {
-            keys.emplace_back(steps[d].key);
-            end = moved(end, steps[d]);
-        }
-        pane_->send_keys(keys);
-        ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
-            return is_robot(cell_of(s, end));
-        })) << pane_->last_screen().text();
-        robot_ = end;
-    }
-
     // A touch is seen by what it paints on the message line, so the line must
     // not still show the previous description (which may be the same one): a
     // step off to a free cell and back blanks it.
@@ -102,7 +86,7 @@ class Game : public testing::Test {
             const auto path =
                 walk(screen, robot_, [&](Spot s) { return untouched_next_to(s).has_value(); });
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
-            ASSERT_NO_FATAL_FAILURE(walk_along(*path));
+            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
             ASSERT_NO_FATAL_FAILURE(blank_message_line());
             const std::size_t d = *untouched_next_to(robot_);
             const Spot item = moved(robot_, steps[d]);
@@ -208,7 +192,7 @@ TEST_F(Game, BoardTouchStepAndEdge) {
             return step_onto_item(board, s, start, any).has_value();
         });
         ASSERT_TRUE(to_item);
-        ASSERT_NO_FATAL_FAILURE(walk_along(*to_item));
+        ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
         const std::size_t into = *step_onto_item(board, robot_, start, any);
         pane_->send_keys({steps[into].key});
         ASSERT_TRUE(pane_->wait_until(
@@ -229,7 +213,7 @@ TEST_F(Game, BoardTouchStepAndEdge) {
     const e2e::Screen touched = pane_->last_screen();
     const auto away = walk(touched, robot_, [&](Spot s) { return !(s == robot_); });
     ASSERT_TRUE(away && away->size() == 1);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*away));
+    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *away));
     EXPECT_EQ(pane_->last_screen().row_text(1), std::string(80, ' '));
 
     // At the top edge, Up changes nothing: after Up and Down the robot stands
@@ -238,7 +222,7 @@ TEST_F(Game, BoardTouchStepAndEdge) {
         return s.y == 1 && cell_of(board, {s.x, 2}).glyph == " ";
     });
     ASSERT_TRUE(to_edge);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*to_edge));
+    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_edge));
     const e2e::Screen at_edge = pane_->capture();
     pane_->send_keys({"Up", "Down"});
     const Spot below{robot_.x, 2};
@@ -279,7 +263,7 @@ TEST_F(Game, CtrlCQuitsAndABreakSignalDoesNot) {
     ASSERT_TRUE(pane_->signal_program(SIGINT));  // only noted
     const auto step = walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
     ASSERT_TRUE(step);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*step));  // still playing
+    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));  // still playing
     EXPECT_FALSE(pane_->exit_status().has_value());
     pane_->send_keys({"C-c"});
     expect_clean_exit();
