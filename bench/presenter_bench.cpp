@@ -64,7 +64,7 @@ std::string drain(int master) {
 }
 
 void present() {
-    console::detail::terminal_wait(0);
+    console::detail::backend_wait(0);
 }
 
 struct Figures {
@@ -202,7 +202,7 @@ int paint_first_frame() {
     console::set_cursor(0);
     game::show_title(1, 1, 200, 1);
     game::show_instructions();
-    console::detail::terminal_wait(-1);
+    console::detail::backend_wait(-1);
     console::stop_terminal();
     return 0;
 }

@@ -109,6 +109,10 @@ char cp437_ascii(std::uint8_t byte) {
     return cp437_ascii_stand_in[byte];
 }
 
+std::string_view cp437_ascii_text(std::uint8_t byte) {
+    return cp437_ascii_stand_in.substr(byte, 1);
+}
+
 std::int32_t cp437_byte_of(char32_t code_point) {
     for (std::size_t byte = 1; byte < cp437_code_points.size(); ++byte)
         if (cp437_code_points[byte] == code_point) return static_cast<std::int32_t>(byte);

@@ -18,6 +18,9 @@ std::string_view cp437_utf8(std::uint8_t byte);
 // terminals outside a UTF-8 locale.
 char cp437_ascii(std::uint8_t byte);
 
+// The same stand-in as a one-character text, for writing it out.
+std::string_view cp437_ascii_text(std::uint8_t byte);
+
 // 0, 32 and 255: the bytes that show as an empty cell.
 constexpr bool is_blank_byte(std::uint8_t byte) {
     return byte == 0 || byte == 32 || byte == 255;

@@ -16,36 +16,41 @@ std::uint32_t clock_grain = 10;
 std::uint16_t cursor_shape = cursor_shape_shown;
 std::int32_t key_reads = 0;
 std::int32_t clock_reads = 0;
-bool clock_in_use = false;
 
-constexpr std::uint32_t ms_per_day = 86400000;
+// A script that overfills the type-ahead queue is broken.
+void push(ScriptedKey key) {
+    if (!detail::queue_key(BiosKey{static_cast<std::uint8_t>(key.character),
+                                   static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0})) {
+        std::fputs("headless console: the key script overfilled the queue\n", stderr);
+        std::abort();
+    }
+}
 
-}  // namespace
-
-namespace detail {
-
-void headless_supply_key() {
+void supply_key() {
     if (key_source == nullptr) {
         std::fputs("headless console: the key script ran out\n", stderr);
         std::abort();
     }
     const ScriptedKey key = key_source();
-    queue_key(BiosKey{static_cast<std::uint8_t>(key.character),
-                      static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0});
+    push(key);
 }
 
-bool headless_clock_in_use() { return clock_in_use; }
+std::uint32_t clock_reading() { return clock_ms - clock_ms % clock_grain; }
 
-std::uint32_t headless_ms_since_midnight() { return clock_ms - clock_ms % clock_grain; }
+void advance_clock() { clock_ms = (clock_ms / clock_grain + 1) * clock_grain % ms_per_day; }
 
-void headless_advance_clock() { clock_ms = (clock_ms / clock_grain + 1) * clock_grain % ms_per_day; }
+void count_key_read() { ++key_reads; }
+void count_clock_read() { ++clock_reads; }
 
-void headless_count_key_read() { ++key_reads; }
-void headless_count_clock_read() { ++clock_reads; }
+void note_cursor_shape(std::uint16_t shape) { cursor_shape = shape; }
 
-void headless_note_cursor_shape(std::uint16_t shape) { cursor_shape = shape; }
+constexpr detail::VirtualSide virtual_side{supply_key,     clock_reading,    advance_clock,
+                                           count_key_read, count_clock_read, note_cursor_shape};
 
-}  // namespace detail
+// Until a test sets the keys or the clock, the services read the local time.
+void attach() { detail::attach_virtual_side(virtual_side); }
+
+}  // namespace
 
 void headless_reset() {
     for (std::uint8_t& byte : video_memory()) byte = 0;
@@ -53,18 +58,21 @@ void headless_reset() {
     key_source = nullptr;
     clock_ms = 0;
     clock_grain = 10;
-    clock_in_use = true;
+    attach();
     cursor_shape = cursor_shape_shown;
     key_reads = 0;
     clock_reads = 0;
 }
 
 void headless_push_key(ScriptedKey key) {
-    detail::queue_key(BiosKey{static_cast<std::uint8_t>(key.character),
-                              static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0});
+    attach();
+    push(key);
 }
 
-void headless_set_key_source(KeySource source) { key_source = source; }
+void headless_set_key_source(KeySource source) {
+    attach();
+    key_source = source;
+}
 
 std::uint8_t headless_character(std::int32_t index) {
     return video_memory()[static_cast<std::size_t>(2 * index)];
@@ -78,12 +86,12 @@ std::uint16_t headless_cursor_shape() { return cursor_shape; }
 
 void headless_set_clock(std::uint32_t ms_since_midnight) {
     clock_ms = ms_since_midnight % ms_per_day;
-    clock_in_use = true;
+    attach();
 }
 std::uint32_t headless_clock() { return clock_ms; }
 void headless_set_clock_grain(std::uint32_t ms) {
     clock_grain = ms == 0 ? 1 : ms;
-    clock_in_use = true;
+    attach();
 }
 
 std::int32_t headless_key_reads() { return key_reads; }

@@ -8,8 +8,6 @@ namespace console {
 
 namespace {
 
-constexpr std::uint32_t ms_per_day = 86400000;
-
 std::uint32_t milliseconds_of(const TimeOfDay& time) {
     return static_cast<std::uint32_t>((time.hour * 3600 + time.minute * 60 + time.second) * 1000 +
                                       time.hundredths * 10);

@@ -1,10 +1,9 @@
 #include "console/pc_services.h"
 
-#include <signal.h>
-#include <time.h>
-
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
 #include "console/services_internal.h"
 
@@ -23,32 +22,18 @@ std::int32_t queue_size = 0;
 
 bool last_key_ctrl = false;
 
-volatile sig_atomic_t break_flag = 0;
+volatile std::sig_atomic_t break_flag = 0;
 bool break_handlers_installed = false;
-struct sigaction previous_sigint {};
 
-void note_break(int) {
-    break_flag = 1;
-    detail::terminal_wake_from_signal();
-}
-
-constexpr std::uint32_t ms_per_day = 86400000;
-constexpr std::uint64_t ticks_per_day = 1573040;
+const detail::VirtualSide* virtual_side = nullptr;
 
 // The virtual clock serves the tests that set it; the game reads the local
-// time of day, also before the terminal is up (it seeds its boards from it).
-bool virtual_clock() { return !detail::terminal_active() && detail::headless_clock_in_use(); }
+// time of day, also before its screen is up (it seeds its boards from it).
+bool virtual_clock() { return !detail::backend_active() && virtual_side != nullptr; }
 
-std::uint32_t system_ms_since_midnight() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return static_cast<std::uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-                                      now.tv_nsec / 1000000);
+std::uint64_t tick_of(std::uint32_t ms) {
+    return std::uint64_t{ms} * ticks_per_day / ms_per_day;
 }
-
-std::uint64_t tick_of(std::uint32_t ms) { return ms * ticks_per_day / ms_per_day; }
 
 // The first millisecond at which the timer shows tick.
 std::uint32_t first_ms_of_tick(std::uint64_t tick) {
@@ -56,7 +41,8 @@ std::uint32_t first_ms_of_tick(std::uint64_t tick) {
 }
 
 std::uint32_t ms_since_midnight() {
-    return virtual_clock() ? detail::headless_ms_since_midnight() : system_ms_since_midnight();
+    return virtual_clock() ? virtual_side->ms_since_midnight()
+                           : detail::platform_ms_since_midnight() % ms_per_day;
 }
 
 }  // namespace
@@ -71,8 +57,11 @@ bool queue_key(BiosKey key) {
 }
 
 bool queue_empty() { return queue_size == 0; }
-bool queue_full() { return queue_size == queue_capacity; }
 std::int32_t queue_free_slots() { return queue_capacity - queue_size; }
+
+void note_break() { break_flag = 1; }
+
+void attach_virtual_side(const VirtualSide& side) { virtual_side = &side; }
 
 }  // namespace detail
 
@@ -91,19 +80,21 @@ void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t
 }
 
 void set_cursor_shape(std::uint16_t shape) {
-    detail::headless_note_cursor_shape(shape);
-    if (detail::terminal_active()) detail::terminal_show_cursor((shape & 0x2000) == 0);
+    if (virtual_side != nullptr) virtual_side->note_cursor_shape(shape);
+    if (detail::backend_active()) detail::backend_show_cursor((shape & 0x2000) == 0);
 }
 
 BiosKey read_key() {
     while (queue_size == 0) {
-        if (detail::terminal_active()) {
-            detail::terminal_wait(-1);
+        if (detail::backend_active()) {
+            detail::backend_wait(-1);
+        } else if (virtual_side != nullptr) {
+            virtual_side->supply_key();
         } else {
-            detail::headless_supply_key();
+            std::abort();  // no keyboard at all: a program that reads keys must start its screen
         }
     }
-    if (!detail::terminal_active()) detail::headless_count_key_read();
+    if (virtual_clock()) virtual_side->count_key_read();
     const BiosKey key = queue[static_cast<std::size_t>(queue_head)];
     queue_head = (queue_head + 1) % queue_capacity;
     --queue_size;
@@ -113,19 +104,17 @@ BiosKey read_key() {
 
 std::uint8_t read_shift_flags() { return last_key_ctrl ? shift_flag_ctrl : 0; }
 
-std::uint32_t read_tick_count() {
-    return static_cast<std::uint32_t>(ms_since_midnight() * ticks_per_day / ms_per_day);
-}
+std::uint32_t read_tick_count() { return static_cast<std::uint32_t>(tick_of(ms_since_midnight())); }
 
 TimeOfDay read_time_of_day() {
     std::uint32_t ms = 0;
     if (virtual_clock()) {
-        detail::headless_count_clock_read();
+        virtual_side->count_clock_read();
         ms = ms_since_midnight() % ms_per_day;
     } else {
         // As on the PC, the time of day is kept in timer ticks: it moves on
         // 18.2 times a second, by 5 or 6 hundredths.
-        ms = first_ms_of_tick(tick_of(system_ms_since_midnight() % ms_per_day));
+        ms = first_ms_of_tick(tick_of(ms_since_midnight()));
     }
     const auto seconds = static_cast<std::int32_t>(ms / 1000);
     return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
@@ -134,33 +123,28 @@ TimeOfDay read_time_of_day() {
 
 void await_clock_advance() {
     if (virtual_clock()) {
-        detail::headless_advance_clock();
+        virtual_side->advance_clock();
         return;
     }
     // The time of day moves on with the next timer tick: sleep until then,
-    // on the terminal reading the keys struck meanwhile.
-    const std::uint32_t now = system_ms_since_midnight() % ms_per_day;
+    // with a screen reading the keys struck meanwhile.
+    const std::uint32_t now = ms_since_midnight();
     const std::uint32_t wait_ms = first_ms_of_tick(tick_of(now) + 1) - now;
-    if (detail::terminal_active()) {
-        detail::terminal_wait(static_cast<std::int32_t>(wait_ms));
+    if (detail::backend_active()) {
+        detail::backend_wait(static_cast<std::int32_t>(wait_ms));
     } else {
-        const timespec pause{0, static_cast<long>(wait_ms) * 1000000L};
-        nanosleep(&pause, nullptr);
+        detail::platform_sleep_ms(wait_ms);
     }
 }
 
 void install_break_handlers() {
-    struct sigaction action {};
-    action.sa_handler = note_break;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous_sigint);
+    detail::platform_install_break_handlers();
     break_handlers_installed = true;
 }
 
 void remove_break_handlers() {
     if (!break_handlers_installed) return;
-    sigaction(SIGINT, &previous_sigint, nullptr);
+    detail::platform_remove_break_handlers();
     break_handlers_installed = false;
 }
 

@@ -17,6 +17,10 @@ inline constexpr std::uint16_t cursor_shape_hidden = 0x2607;  // bit 5 of the st
 
 inline constexpr std::uint8_t shift_flag_ctrl = 0x04;
 
+// A day of the clock, in milliseconds and in PC timer ticks (18.2 a second).
+inline constexpr std::uint32_t ms_per_day = 86400000;
+inline constexpr std::uint32_t ticks_per_day = 1573040;
+
 // One keystroke as the keyboard BIOS hands it over, with the Ctrl state that
 // came with it (a terminal reports modifiers with the key, not separately).
 struct BiosKey {
@@ -55,7 +59,7 @@ BiosKey read_key();
 std::uint8_t read_shift_flags();
 
 // Tick count (INT 1Ah AH=00h): PC timer ticks since local midnight,
-// floor(ms since midnight * 1573040 / 86400000), so 0..1573039.
+// floor(ms since midnight * ticks_per_day / ms_per_day), so 0..1573039.
 std::uint32_t read_tick_count();
 
 // Time of day (INT 21h AH=2Ch) from the local clock, in hundredths. As on
@@ -77,15 +81,22 @@ void remove_break_handlers();
 void begin_break_watch();
 bool break_struck();
 
-// Switches the services from the headless side to the terminal on standard
-// input and output: raw mode, alternate screen, hidden cursor, keypad. Returns
-// 0, or a positive status after writing nothing to the terminal when there is
-// none, when terminfo does not know it, or when it cannot address the cursor;
-// error_text then names the reason in one line.
+// What start_terminal reports.
+inline constexpr std::int32_t terminal_started = 0;
+inline constexpr std::int32_t terminal_missing = 1;        // input or output is not a terminal
+inline constexpr std::int32_t terminal_unknown = 2;        // its description cannot be found
+inline constexpr std::int32_t terminal_unaddressable = 3;  // it cannot place its cursor
+inline constexpr std::int32_t terminal_unguarded = 4;      // its restore cannot be secured
+
+// Switches the services to the player's screen and keyboard on standard input
+// and output: the platform's back end takes them over (on Unix raw mode,
+// alternate screen, hidden cursor, keypad). Returns terminal_started, or
+// another status after writing nothing to the screen; error_text then names
+// the reason in one line.
 [[nodiscard]] std::int32_t start_terminal(const char*& error_text);
 
-// Puts the terminal back as start_terminal found it. Safe to call more than
-// once and when start_terminal failed.
+// Puts the screen and keyboard back as start_terminal found them. Safe to
+// call more than once and when start_terminal failed.
 void stop_terminal();
 
 }  // namespace console

@@ -6,21 +6,13 @@
 
 namespace console {
 
-namespace {
-
-// Bound on the first put_cell and never unbound, like the PC's pointer into
-// video memory.
-std::uint8_t* screen = nullptr;
-
-}  // namespace
-
 void put_cell(std::int32_t column, std::int32_t row, char character, std::int32_t foreground,
               std::int32_t background) {
-    if (screen == nullptr) screen = video_memory().data();
     const std::int32_t index = row * screen_columns + column;
     if (index < 0 || index >= screen_cells) return;
-    screen[2 * index] = static_cast<std::uint8_t>(character);
-    screen[2 * index + 1] = make_attribute(foreground, background);
+    const auto cell = static_cast<std::size_t>(2 * index);
+    video_memory()[cell] = static_cast<std::uint8_t>(character);
+    video_memory()[cell + 1] = make_attribute(foreground, background);
 }
 
 void print_text(std::int32_t column, std::int32_t row, std::string_view text,

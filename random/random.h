@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/pc_services.h"
+
 namespace rng {
 
 inline constexpr std::int32_t default_seed = 123456789;
@@ -12,7 +14,7 @@ inline constexpr std::int32_t highest_valid_seed = 2147483646;
 
 // What valid_seed gives for a tick count that cannot seed the generator: one
 // past the largest tick count, so it is never a count the clock can show.
-inline constexpr std::int32_t replacement_seed = 1573040;
+inline constexpr auto replacement_seed = static_cast<std::int32_t>(console::ticks_per_day);
 
 // PC timer ticks since local midnight, 0..1573039, about 18.2 a second; the
 // whole count, also past 65535.

@@ -9,7 +9,7 @@
 #include <set>
 #include <string_view>
 
-#include "console/presenter.h"
+#include "console/terminal/presenter.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(Glyphs, AsciiStandInsKeepAsciiAndBlanks) {
 TEST(Glyphs, ColoursMapByMeaning) {
     std::set<int> used;
     for (int pc = 0; pc < 16; ++pc) {
-        const int ansi = console::terminal_colour[static_cast<std::size_t>(pc)];
+        const int ansi = console::terminal::terminal_colour[static_cast<std::size_t>(pc)];
         EXPECT_EQ((ansi & 4) != 0, (pc & 1) != 0) << "blue of PC colour " << pc;
         EXPECT_EQ((ansi & 2) != 0, (pc & 2) != 0) << "green of PC colour " << pc;
         EXPECT_EQ((ansi & 1) != 0, (pc & 4) != 0) << "red of PC colour " << pc;
@@ -118,7 +118,7 @@ TEST(Glyphs, ColoursMapByMeaning) {
         used.insert(ansi);
     }
     EXPECT_EQ(used.size(), 16u);
-    EXPECT_EQ(console::terminal_colour[6], 3) << "brown is the terminal's dark yellow";
+    EXPECT_EQ(console::terminal::terminal_colour[6], 3) << "brown is the terminal's dark yellow";
 }
 
 }  // namespace

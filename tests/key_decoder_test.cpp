@@ -1,5 +1,5 @@
 // Terminal input bytes -> PC keystrokes.
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,19 @@
 namespace {
 
 // What the xterm-256color description hands in.
-const auto xterm_keys = std::to_array<console::TerminfoKey>({
-    {console::TerminalKey::up, "\033OA"},
-    {console::TerminalKey::down, "\033OB"},
-    {console::TerminalKey::left, "\033OD"},
-    {console::TerminalKey::right, "\033OC"},
-    {console::TerminalKey::home, "\033OH"},
-    {console::TerminalKey::end, "\033OF"},
-    {console::TerminalKey::page_up, "\033[5~"},
-    {console::TerminalKey::page_down, "\033[6~"},
-    {console::TerminalKey::backspace, "\177"},
-    {console::TerminalKey::keypad_enter, "\033OM"},
-    {console::TerminalKey::f1, "\033OP"},
-    {console::TerminalKey::f5, "\033[15~"},
+const auto xterm_keys = std::to_array<console::terminal::TerminfoKey>({
+    {console::terminal::TerminalKey::up, "\033OA"},
+    {console::terminal::TerminalKey::down, "\033OB"},
+    {console::terminal::TerminalKey::left, "\033OD"},
+    {console::terminal::TerminalKey::right, "\033OC"},
+    {console::terminal::TerminalKey::home, "\033OH"},
+    {console::terminal::TerminalKey::end, "\033OF"},
+    {console::terminal::TerminalKey::page_up, "\033[5~"},
+    {console::terminal::TerminalKey::page_down, "\033[6~"},
+    {console::terminal::TerminalKey::backspace, "\177"},
+    {console::terminal::TerminalKey::keypad_enter, "\033OM"},
+    {console::terminal::TerminalKey::f1, "\033OP"},
+    {console::terminal::TerminalKey::f5, "\033[15~"},
 });
 
 std::vector<console::BiosKey> received;
@@ -42,9 +42,9 @@ struct Key {
 
 std::vector<Key> decode(std::string_view bytes, bool then_timeout = true) {
     received.clear();
-    console::decode_keys(
+    console::terminal::decode_keys(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), collect);
-    if (then_timeout) console::escape_timeout_passed(collect);
+    if (then_timeout) console::terminal::escape_timeout_passed(collect);
     std::vector<Key> keys;
     for (const console::BiosKey& key : received)
         keys.push_back({key.character, key.scan_code, key.ctrl});
@@ -124,38 +124,38 @@ const std::vector<InputCase> input_cases = {
 };
 
 TEST(KeyDecoder, TurnsInputIntoPcKeys) {
-    console::reset_key_decoder(xterm_keys, true);
+    console::terminal::reset_key_decoder(xterm_keys, true);
     for (const InputCase& c : input_cases) {
         SCOPED_TRACE(c.why);
         const std::vector<Key> keys = decode(c.bytes);
         EXPECT_EQ(describe(keys), describe(c.keys));
-        EXPECT_FALSE(console::key_decoder_pending());
+        EXPECT_FALSE(console::terminal::key_decoder_pending());
     }
 }
 
 TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyUntilTheTimeout) {
-    console::reset_key_decoder(xterm_keys, true);
+    console::terminal::reset_key_decoder(xterm_keys, true);
     EXPECT_EQ(describe(decode("\033", false)), "nothing");
-    EXPECT_TRUE(console::key_decoder_pending());
+    EXPECT_TRUE(console::terminal::key_decoder_pending());
     EXPECT_EQ(describe(decode("[", false)), "nothing");
     EXPECT_EQ(describe(decode("A", false)), describe({up})) << "the pieces make one arrow";
-    EXPECT_FALSE(console::key_decoder_pending());
+    EXPECT_FALSE(console::terminal::key_decoder_pending());
     EXPECT_EQ(describe(decode("x", false)), describe({{'x', 0x2D, false}}))
         << "a plain key is not held";
 }
 
 TEST(KeyDecoder, SkipsAnOverlongSequenceWhole) {
-    console::reset_key_decoder(xterm_keys, true);
+    console::terminal::reset_key_decoder(xterm_keys, true);
     const std::string overlong = "\033[" + std::string(200, '1') + "Aq";
     EXPECT_EQ(describe(decode(overlong)), describe({{'q', 0x10, false}}));
 }
 
 TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
-    const auto odd_keys = std::to_array<console::TerminfoKey>({
-        {console::TerminalKey::up, "\033[Y"},
-        {console::TerminalKey::backspace, "\x08"},
+    const auto odd_keys = std::to_array<console::terminal::TerminfoKey>({
+        {console::terminal::TerminalKey::up, "\033[Y"},
+        {console::terminal::TerminalKey::backspace, "\x08"},
     });
-    console::reset_key_decoder(odd_keys, true);
+    console::terminal::reset_key_decoder(odd_keys, true);
     EXPECT_EQ(describe(decode("\033[Y")), describe({up}));
     EXPECT_EQ(describe(decode("\x08")), describe({{8, 0x0E, false}}))
         << "this terminal's Backspace";
@@ -163,7 +163,7 @@ TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
 }
 
 TEST(KeyDecoder, WithoutUtf8HighBytesAreCharacters) {
-    console::reset_key_decoder(xterm_keys, false);
+    console::terminal::reset_key_decoder(xterm_keys, false);
     EXPECT_EQ(describe(decode("\x82")), describe({{0x82, 0, false}}));
 }
 
@@ -173,31 +173,31 @@ TEST(KeyDecoder, KeyTableGivesUsScanCodes) {
     const int first[] = {0x02, 0x10, 0x1E, 0x2B};
     for (int row = 0; row < 4; ++row)
         for (std::size_t i = 0; i < rows[row].size(); ++i)
-            EXPECT_EQ(console::scan_code_of(rows[row][i]), first[row] + static_cast<int>(i))
+            EXPECT_EQ(console::terminal::scan_code_of(rows[row][i]), first[row] + static_cast<int>(i))
                 << "key " << rows[row][i];
     for (char letter = 'a'; letter <= 'z'; ++letter)
-        EXPECT_EQ(console::scan_code_of(static_cast<char>(letter - 'a' + 'A')),
-                  console::scan_code_of(letter));
+        EXPECT_EQ(console::terminal::scan_code_of(static_cast<char>(letter - 'a' + 'A')),
+                  console::terminal::scan_code_of(letter));
     for (int c = 0x20; c < 0x7F; ++c)
-        EXPECT_NE(console::scan_code_of(static_cast<char>(c)), 0) << "character " << c;
-    EXPECT_EQ(console::scan_code_of(' '), 0x39);
+        EXPECT_NE(console::terminal::scan_code_of(static_cast<char>(c)), 0) << "character " << c;
+    EXPECT_EQ(console::terminal::scan_code_of(' '), 0x39);
 }
 
 TEST(KeyDecoder, EveryNamedKeyHasAPcKey) {
     std::set<std::pair<int, int>> seen;
-    for (const console::TerminfoKeyName& name : console::terminfo_key_names) {
-        const console::BiosKey key = console::key_of(name.key);
+    for (const console::terminal::TerminfoKeyName& name : console::terminal::terminfo_key_names) {
+        const console::BiosKey key = console::terminal::key_of(name.key);
         EXPECT_GT(key.scan_code, 0) << name.capability;
         EXPECT_LE(key.scan_code, 0x58) << name.capability;
         EXPECT_FALSE(key.ctrl) << name.capability;
         seen.insert({key.character, key.scan_code});
     }
     // The keypad corners are the Home, PgUp, End and PgDn keys.
-    EXPECT_EQ(seen.size(), console::terminfo_key_names.size() - 4);
-    EXPECT_EQ(console::key_of(console::TerminalKey::up).scan_code, 0x48);
-    EXPECT_EQ(console::key_of(console::TerminalKey::down).scan_code, 0x50);
-    EXPECT_EQ(console::key_of(console::TerminalKey::left).scan_code, 0x4B);
-    EXPECT_EQ(console::key_of(console::TerminalKey::right).scan_code, 0x4D);
+    EXPECT_EQ(seen.size(), console::terminal::terminfo_key_names.size() - 4);
+    EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::up).scan_code, 0x48);
+    EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::down).scan_code, 0x50);
+    EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::left).scan_code, 0x4B);
+    EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::right).scan_code, 0x4D);
 }
 
 }  // namespace

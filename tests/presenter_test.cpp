@@ -1,6 +1,6 @@
 // The presenter against a small xterm-like screen model: whatever the cells
 // go through, the screen the output paints looks like the cells.
-#include "console/presenter.h"
+#include "console/terminal/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ std::string_view fake_expand(const char* capability, std::int32_t first, std::in
     return {buffer, static_cast<std::size_t>(length)};
 }
 
-console::TerminalCapabilities xterm_like(int colours, bool bce) {
-    console::TerminalCapabilities caps;
+console::terminal::TerminalCapabilities xterm_like(int colours, bool bce) {
+    console::terminal::TerminalCapabilities caps;
     caps.clear_all = "\033[H\033[2J";
     caps.move_to = "cup";
     caps.go_home = "\033[H";
@@ -241,13 +241,13 @@ class Presenter : public testing::Test {
         model = Model{};
         model.bce = bce;
         colours_ = colours;
-        console::presenter_setup(xterm_like(colours, bce), capture);
-        console::presenter_resize(80, 25);
+        console::terminal::presenter_setup(xterm_like(colours, bce), capture);
+        console::terminal::presenter_resize(80, 25);
     }
 
     std::size_t present(bool cursor = false) {
         output.clear();
-        console::present_screen(console::video_memory(), cursor);
+        console::terminal::present_screen(console::video_memory(), cursor);
         return output.size();
     }
 
@@ -269,9 +269,9 @@ class Presenter : public testing::Test {
                 fg &= 7;
                 bg &= 7;
             }
-            ASSERT_EQ(cell.bg, console::terminal_colour[static_cast<std::size_t>(bg)]);
+            ASSERT_EQ(cell.bg, console::terminal::terminal_colour[static_cast<std::size_t>(bg)]);
             if (!console::is_blank_byte(character)) {
-                ASSERT_EQ(cell.fg, console::terminal_colour[static_cast<std::size_t>(fg)]);
+                ASSERT_EQ(cell.fg, console::terminal::terminal_colour[static_cast<std::size_t>(fg)]);
                 ASSERT_EQ(cell.bold, bold);
             }
         }
@@ -364,7 +364,7 @@ TEST_F(Presenter, RepaintsEverythingAfterForgetting) {
     console::print_text(10, 10, "kept", 14, 0);
     present();
     model = Model{};
-    console::presenter_forget(false);
+    console::terminal::presenter_forget(false);
     present();
     expect_model_matches();
 }
@@ -374,11 +374,11 @@ TEST_F(Presenter, ShowsANoticeWhileTheTerminalIsTooSmall) {
     console::clear_screen();
     console::print_text(0, 24, "bottom line", 7, 0);
     present();
-    console::presenter_resize(79, 25);
+    console::terminal::presenter_resize(79, 25);
     present();
-    EXPECT_NE(output.find(console::small_terminal_notice), std::string::npos);
+    EXPECT_NE(output.find(console::terminal::small_terminal_notice), std::string::npos);
     EXPECT_EQ(present(), 0u) << "the notice is sent once";
-    console::presenter_resize(80, 25);
+    console::terminal::presenter_resize(80, 25);
     model = Model{};
     present();
     expect_model_matches();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace {
 
@@ -25,20 +25,20 @@ constexpr std::uint8_t flag_mid_timeouts = 4;  // the escape timeout also passes
 constexpr std::uint8_t highest_scan_code = 0x58;  // F12, the last key of the PC keyboard
 
 // What xterm-256color's description gives, as a real start-up passes it.
-constexpr auto xterm_keys = std::to_array<console::TerminfoKey>({
-    {console::TerminalKey::up, "\033OA"},          {console::TerminalKey::down, "\033OB"},
-    {console::TerminalKey::left, "\033OD"},        {console::TerminalKey::right, "\033OC"},
-    {console::TerminalKey::home, "\033OH"},        {console::TerminalKey::end, "\033OF"},
-    {console::TerminalKey::page_up, "\033[5~"},    {console::TerminalKey::page_down, "\033[6~"},
-    {console::TerminalKey::insert, "\033[2~"},     {console::TerminalKey::delete_key, "\033[3~"},
-    {console::TerminalKey::backspace, "\177"},     {console::TerminalKey::back_tab, "\033[Z"},
-    {console::TerminalKey::keypad_enter, "\033OM"}, {console::TerminalKey::keypad_centre, "\033OE"},
-    {console::TerminalKey::f1, "\033OP"},          {console::TerminalKey::f2, "\033OQ"},
-    {console::TerminalKey::f3, "\033OR"},          {console::TerminalKey::f4, "\033OS"},
-    {console::TerminalKey::f5, "\033[15~"},        {console::TerminalKey::f6, "\033[17~"},
-    {console::TerminalKey::f7, "\033[18~"},        {console::TerminalKey::f8, "\033[19~"},
-    {console::TerminalKey::f9, "\033[20~"},        {console::TerminalKey::f10, "\033[21~"},
-    {console::TerminalKey::f11, "\033[23~"},       {console::TerminalKey::f12, "\033[24~"},
+constexpr auto xterm_keys = std::to_array<console::terminal::TerminfoKey>({
+    {console::terminal::TerminalKey::up, "\033OA"},          {console::terminal::TerminalKey::down, "\033OB"},
+    {console::terminal::TerminalKey::left, "\033OD"},        {console::terminal::TerminalKey::right, "\033OC"},
+    {console::terminal::TerminalKey::home, "\033OH"},        {console::terminal::TerminalKey::end, "\033OF"},
+    {console::terminal::TerminalKey::page_up, "\033[5~"},    {console::terminal::TerminalKey::page_down, "\033[6~"},
+    {console::terminal::TerminalKey::insert, "\033[2~"},     {console::terminal::TerminalKey::delete_key, "\033[3~"},
+    {console::terminal::TerminalKey::backspace, "\177"},     {console::terminal::TerminalKey::back_tab, "\033[Z"},
+    {console::terminal::TerminalKey::keypad_enter, "\033OM"}, {console::terminal::TerminalKey::keypad_centre, "\033OE"},
+    {console::terminal::TerminalKey::f1, "\033OP"},          {console::terminal::TerminalKey::f2, "\033OQ"},
+    {console::terminal::TerminalKey::f3, "\033OR"},          {console::terminal::TerminalKey::f4, "\033OS"},
+    {console::terminal::TerminalKey::f5, "\033[15~"},        {console::terminal::TerminalKey::f6, "\033[17~"},
+    {console::terminal::TerminalKey::f7, "\033[18~"},        {console::terminal::TerminalKey::f8, "\033[19~"},
+    {console::terminal::TerminalKey::f9, "\033[20~"},        {console::terminal::TerminalKey::f10, "\033[21~"},
+    {console::terminal::TerminalKey::f11, "\033[23~"},       {console::terminal::TerminalKey::f12, "\033[24~"},
 });
 
 std::vector<console::BiosKey> keys;
@@ -60,7 +60,7 @@ bool same(const std::vector<console::BiosKey>& a, const std::vector<console::Bio
 
 struct Input {
     std::uint8_t flags = 0;
-    std::vector<console::TerminfoKey> terminal_keys;
+    std::vector<console::terminal::TerminfoKey> terminal_keys;
     std::span<const std::uint8_t> stream;
 };
 
@@ -69,9 +69,9 @@ Input split(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     in.flags = data[at++];
     if ((in.flags & flag_fuzzed_keys) != 0 && at < size) {
-        const std::size_t count = data[at++] % (console::terminfo_key_names.size() + 1);
+        const std::size_t count = data[at++] % (console::terminal::terminfo_key_names.size() + 1);
         for (std::size_t k = 0; k < count && at + 2 <= size; ++k) {
-            const auto key = static_cast<console::TerminalKey>(data[at] % console::terminfo_key_names.size());
+            const auto key = static_cast<console::terminal::TerminalKey>(data[at] % console::terminal::terminfo_key_names.size());
             const std::size_t length = std::min<std::size_t>(data[at + 1] % 17, size - at - 2);
             const auto* text = reinterpret_cast<const char*>(data + at + 2);
             in.terminal_keys.push_back({key, std::string_view(text, length)});
@@ -91,18 +91,18 @@ void decode_in_pieces(const Input& in, bool timeouts_between) {
     while (at < in.stream.size()) {
         state = state * 1103515245u + 12345u;
         const std::size_t piece = std::min<std::size_t>(1 + (state >> 16) % 8, in.stream.size() - at);
-        console::decode_keys(in.stream.subspan(at, piece), collect);
-        if (timeouts_between) console::escape_timeout_passed(collect);
+        console::terminal::decode_keys(in.stream.subspan(at, piece), collect);
+        if (timeouts_between) console::terminal::escape_timeout_passed(collect);
         at += piece;
     }
-    console::escape_timeout_passed(collect);
+    console::terminal::escape_timeout_passed(collect);
 }
 
 void check_keys(std::size_t bytes_given) {
     if (keys.size() > bytes_given) fail("more keys than bytes");
     for (const console::BiosKey& key : keys)
         if (key.scan_code > highest_scan_code) fail("a scan code no PC key has");
-    if (console::key_decoder_pending()) fail("bytes still held after the escape timeout");
+    if (console::terminal::key_decoder_pending()) fail("bytes still held after the escape timeout");
 }
 
 }  // namespace
@@ -112,14 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input in = split(data, size);
     const bool utf8 = (in.flags & flag_utf8) != 0;
 
-    console::reset_key_decoder(in.terminal_keys, utf8);
+    console::terminal::reset_key_decoder(in.terminal_keys, utf8);
     keys.clear();
-    console::decode_keys(in.stream, collect);
-    console::escape_timeout_passed(collect);
+    console::terminal::decode_keys(in.stream, collect);
+    console::terminal::escape_timeout_passed(collect);
     check_keys(in.stream.size());
     const std::vector<console::BiosKey> whole = keys;
 
-    console::reset_key_decoder(in.terminal_keys, utf8);
+    console::terminal::reset_key_decoder(in.terminal_keys, utf8);
     keys.clear();
     const bool timeouts_between = (in.flags & flag_mid_timeouts) != 0;
     decode_in_pieces(in, timeouts_between);
@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((in.flags & flag_fuzzed_keys) == 0) {
         keys.clear();
         static constexpr std::uint8_t up[] = {0x1b, '[', 'A'};
-        console::decode_keys(up, collect);
-        console::escape_timeout_passed(collect);
+        console::terminal::decode_keys(up, collect);
+        console::terminal::escape_timeout_passed(collect);
         if (keys.size() != 1 || keys[0].scan_code != 0x48 || keys[0].character != 0)
             fail("an arrow after the stream was not read as one");
     }

@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "console/glyphs.h"
-#include "console/key_table.h"
+#include "console/terminal/key_table.h"
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -340,4 +340,4 @@ void escape_timeout_passed(KeySink sink) {
     held_size = 0;
 }
 
-}  // namespace console
+}  // namespace console::terminal

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
-namespace console {
+namespace console::terminal {
 
 // xterm's modifier parameter is 1 plus these bits.
 inline constexpr std::uint8_t modifier_shift = 1;
@@ -134,4 +134,4 @@ inline constexpr auto xterm_sequences = std::to_array<SequenceKey>({
     {"\033Oc", 0, 0x4D, modifier_ctrl},  {"\033Od", 0, 0x4B, modifier_ctrl},
 });  // clang-format on
 
-}  // namespace console
+}  // namespace console::terminal

@@ -1,4 +1,4 @@
-#include "console/terminal_guard.h"
+#include "console/terminal/terminal_guard.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -179,4 +179,4 @@ void wake_terminal_wait() {
     errno = saved_errno;
 }
 
-}  // namespace console
+}  // namespace console::terminal

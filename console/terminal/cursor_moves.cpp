@@ -1,4 +1,4 @@
-#include "console/cursor_moves.h"
+#include "console/terminal/cursor_moves.h"
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -146,4 +146,4 @@ void put_move(const CursorMove& move, CursorPosition& cursor, std::int32_t row, 
     cursor = {true, true, row, column};
 }
 
-}  // namespace console
+}  // namespace console::terminal

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/presenter.h"
+#include "console/pc_services.h"
+#include "console/terminal/capabilities.h"
 
-namespace console {
+namespace console::terminal {
 
 // Where the terminal's cursor stands, as far as we know.
 struct CursorPosition {
@@ -44,4 +45,4 @@ CursorMove cheapest_move(const CursorPosition& cursor, std::int32_t row, std::in
 void put_move(const CursorMove& move, CursorPosition& cursor, std::int32_t row, std::int32_t column,
               void (*put)(std::string_view));
 
-}  // namespace console
+}  // namespace console::terminal

@@ -18,18 +18,19 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/key_decoder.h"
-#include "console/presenter.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/presenter.h"
 #include "console/services_internal.h"
-#include "console/terminal_guard.h"
+#include "console/terminal/terminal_guard.h"
 
 // Last: its macros (columns, lines, back_tab, ...) would clash with names above.
 #include <term.h>
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
+bool active = false;  // between a successful start_terminal and stop_terminal
 termios saved_modes{};
 bool cursor_wanted = false;
 timespec last_input{};
@@ -236,8 +237,10 @@ void handle_signals() {
     if (take_resize()) query_size();
 }
 
+// backend_wait reads only while the queue has queue_reserve free slots, more
+// than one read can bring, so the queue always takes the key.
 void take_key(BiosKey key) {
-    detail::queue_key(key);
+    static_cast<void>(detail::queue_key(key));
 }
 
 std::int64_t ms_since(const timespec& then) {
@@ -264,13 +267,15 @@ void read_input() {
 
 }  // namespace
 
-namespace detail {
+}  // namespace console::terminal
 
-bool terminal_active() {
-    return terminal_restore_armed();
-}
+namespace console::detail {
 
-void terminal_wait(std::int32_t timeout_ms) {
+using namespace console::terminal;
+
+bool backend_active() { return active; }
+
+void backend_wait(std::int32_t timeout_ms) {
     handle_signals();
     present_screen(video_memory(), cursor_wanted);
     std::int32_t timeout = timeout_ms;
@@ -291,25 +296,23 @@ void terminal_wait(std::int32_t timeout_ms) {
     handle_signals();
 }
 
-void terminal_show_cursor(bool visible) {
-    cursor_wanted = visible;
-}
+void backend_show_cursor(bool visible) { cursor_wanted = visible; }
 
-void terminal_wake_from_signal() {
-    wake_terminal_wait();
-}
+}  // namespace console::detail
 
-}  // namespace detail
+namespace console {
+
+using namespace console::terminal;
 
 std::int32_t start_terminal(const char*& error_text) {
-    if (terminal_restore_armed()) return 0;
+    if (active) return terminal_started;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error_text = "standard input and output must be a terminal";
-        return 1;
+        return terminal_missing;
     }
     if (install_terminal_guard() != 0) {
         error_text = "cannot watch for signals";
-        return 4;
+        return terminal_unguarded;
     }
     std::setlocale(LC_CTYPE, "");
     tzset();  // the time of day's zone, loaded now rather than in the first delay
@@ -317,7 +320,7 @@ std::int32_t start_terminal(const char*& error_text) {
     if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
         remove_terminal_guard();
         error_text = "terminfo does not know this terminal; check TERM";
-        return 2;
+        return terminal_unknown;
     }
     const char* address = tigetstr("cup");
     if (address == nullptr || address == reinterpret_cast<const char*>(-1) ||
@@ -325,18 +328,20 @@ std::int32_t start_terminal(const char*& error_text) {
         del_curterm(cur_term);
         remove_terminal_guard();
         error_text = "this terminal cannot place its cursor";
-        return 3;
+        return terminal_unaddressable;
     }
     take_capabilities();
     cursor_wanted = false;  // enter_terminal hides it
     enter_terminal();
+    active = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
-    return 0;
+    return terminal_started;
 }
 
 void stop_terminal() {
-    if (!terminal_restore_armed()) return;
+    if (!active) return;
+    active = false;
     // The last frame too: a terminal without an alternate screen keeps it.
     present_screen(video_memory(), cursor_wanted);
     restore_terminal();

@@ -1,4 +1,4 @@
-#include "console/presenter.h"
+#include "console/terminal/presenter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/cursor_moves.h"
+#include "console/terminal/cursor_moves.h"
 #include "console/glyphs.h"
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -145,14 +145,7 @@ std::size_t switch_pen(Pen& to_change, Look look, bool emit) {
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
     if (is_blank_byte(character)) return blank;
-    if (terminal.utf8) return cp437_utf8(character);
-    static std::array<char, 256> ascii = [] {
-        std::array<char, 256> table{};
-        for (std::size_t byte = 0; byte < table.size(); ++byte)
-            table[byte] = cp437_ascii(static_cast<std::uint8_t>(byte));
-        return table;
-    }();
-    return {&ascii[character], 1};
+    return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
 }
 
 bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attribute) {
@@ -369,4 +362,4 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
     flush_frame();
 }
 
-}  // namespace console
+}  // namespace console::terminal

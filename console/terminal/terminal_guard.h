@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-namespace console {
+namespace console::terminal {
 
 // Writes to standard output until all is written or the terminal is gone.
 // Async-signal-safe.
@@ -49,4 +49,4 @@ void drain_wake();
 // Makes a poll on wake_descriptor return. Async-signal-safe.
 void wake_terminal_wait();
 
-}  // namespace console
+}  // namespace console::terminal

@@ -9,7 +9,7 @@
 
 #include "console/pc_services.h"
 
-namespace console {
+namespace console::terminal {
 
 // The keys a terminal description can name.
 // clang-format off
@@ -83,4 +83,4 @@ bool key_decoder_pending();
 // is dropped. Nothing is held afterwards.
 void escape_timeout_passed(KeySink sink);
 
-}  // namespace console
+}  // namespace console::terminal

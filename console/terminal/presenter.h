@@ -1,0 +1,37 @@
+// Brings a terminal up to date with the 2000 cells: only the cells that look
+// different, with the cheapest cursor moves and colour changes the terminal's
+// own description offers, in one write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/pc_services.h"
+#include "console/terminal/capabilities.h"
+
+namespace console::terminal {
+
+// Takes the terminal's capabilities and where frames go. The terminal's
+// contents count as unknown and its cursor as hidden.
+void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink);
+
+// The terminal's size now. Any change repaints everything at the next frame;
+// below 80x25 a notice asks for a larger window instead.
+void presenter_resize(std::int32_t width, std::int32_t height);
+
+// The terminal's contents are unknown (first paint, after a resume): the next
+// frame repaints everything. cursor_shown_now: how the cursor stands now.
+void presenter_forget(bool cursor_shown_now);
+
+// Brings the terminal up to date with the 4000 bytes of video memory and the
+// cursor's visibility (a shown cursor rests on the top-left cell). Writes one
+// frame to the sink when anything differs, nothing otherwise.
+void present_screen(std::span<const std::uint8_t, video_bytes> video, bool show_cursor_wanted);
+
+// The notice shown while the terminal is smaller than 80x25.
+inline constexpr std::string_view small_terminal_notice =
+    "Please make this window at least 80 columns by 25 rows.";
+
+}  // namespace console::terminal
