@@ -67,7 +67,12 @@ class GameFolder {
 inline constexpr std::array<int, 16> terminal_colour = {0, 4,  2,  6,  1, 5,  3,  7,
                                                         8, 12, 10, 14, 9, 13, 11, 15};
 
+// How the pane shows PC light grey (7): as colour 7 from the Unix edition,
+// as the terminal's default colour (-1) from wine's console.
+inline int grey_shown_as = 7;
+
 inline bool has_colour(const e2e::Cell& cell, int pc_foreground) {
+    if (pc_foreground == 7) return cell.fg == grey_shown_as;
     return cell.fg == terminal_colour[static_cast<std::size_t>(pc_foreground)];
 }
 

@@ -1,0 +1,29 @@
+# The Windows edition ships as a ZIP to unzip anywhere: quillbarrowdance.exe,
+# the item file in nki\ beside it (the game reads nki\classic.nki from the
+# current folder, which is the .exe's own on a double-click) and a README.
+# Text files get CR LF line ends, as Windows editors expect; the item reader
+# takes both.
+function(qbd_crlf_copy from to)
+  file(READ ${from} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${to} "${text}")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${from})
+endfunction()
+
+set(qbd_package_text ${PROJECT_BINARY_DIR}/package-text)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_package_text}/classic.nki)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${qbd_package_text}/README.txt)
+
+install(TARGETS quillbarrowdance RUNTIME DESTINATION .)
+install(FILES ${qbd_package_text}/classic.nki DESTINATION nki)
+install(FILES ${qbd_package_text}/README.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME quillbarrowdance)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME windows-x64)
+set(CPACK_PACKAGE_FILE_NAME quillbarrowdance-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+include(CPack)

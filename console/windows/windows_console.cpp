@@ -1,0 +1,312 @@
+// The Windows console side of the PC services. The game gets a screen buffer
+// of its own, 80x25, as the PC's text screen; the cells go out as they are,
+// attribute byte and all, and keys come in with their PC scan codes. Set-up
+// and restore are one pair, and every way out ends in the restore.
+#include <windows.h>
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/glyphs.h"
+#include "console/services_internal.h"
+#include "console/windows/cell_diff.h"
+#include "console/windows/console_session.h"
+#include "console/windows/key_translation.h"
+
+namespace console::windows {
+
+namespace {
+
+// The same words the Unix terminal shows while its window is too small.
+constexpr std::string_view small_window_notice =
+    "Please make this window at least 80 columns by 25 rows.";
+
+// How the player's console stood before the game took it.
+struct SavedConsole {
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    DWORD input_mode = 0;
+    DWORD output_mode = 0;
+    CONSOLE_SCREEN_BUFFER_INFO buffer{};
+    CONSOLE_CURSOR_INFO cursor{};
+    UINT output_code_page = 0;
+    UINT input_code_page = 0;
+};
+
+SavedConsole saved{};
+HANDLE screen = INVALID_HANDLE_VALUE;  // the game's own screen buffer
+volatile LONG taken = 0;            // set-up done and not yet undone; the control thread reads it
+SRWLOCK frame_lock = SRWLOCK_INIT;  // held while a frame goes out and by the restore
+
+std::array<std::uint8_t, video_bytes> shown{};  // what the console shows now
+bool shown_known = false;                       // false: repaint everything at the next frame
+bool room = true;                               // the window shows at least 80x25 cells
+bool notice_shown = false;
+bool cursor_wanted = false;
+bool cursor_shown = false;
+
+std::array<CHAR_INFO, screen_cells> frame{};
+std::array<INPUT_RECORD, 128> records{};
+
+// Room for what one read of records can bring, so the queue takes every key.
+constexpr std::int32_t queue_reserve = static_cast<std::int32_t>(records.size());
+
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+
+void write_rectangle(const CellRectangle& r) {
+    const SHORT width = static_cast<SHORT>(r.right - r.left + 1);
+    const SHORT height = static_cast<SHORT>(r.bottom - r.top + 1);
+    std::size_t out = 0;
+    for (std::int32_t row = r.top; row <= r.bottom; ++row) {
+        for (std::int32_t column = r.left; column <= r.right; ++column) {
+            const auto at = static_cast<std::size_t>(2 * (row * screen_columns + column));
+            frame[out].Char.UnicodeChar = static_cast<WCHAR>(cp437_code_point(video_memory()[at]));
+            frame[out].Attributes = video_memory()[at + 1];
+            ++out;
+        }
+    }
+    SMALL_RECT region{r.left, r.top, r.right, r.bottom};
+    if (WriteConsoleOutputW(screen, frame.data(), COORD{width, height}, COORD{0, 0}, &region) == 0)
+        shown_known = false;  // try again whole next time
+}
+
+// The window is too small for the screen: say so in its top left corner.
+void show_notice() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(screen, &info) == 0) return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(screen, 0x07, cells, COORD{0, 0}, &done);
+    std::array<WCHAR, small_window_notice.size()> text{};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<WCHAR>(small_window_notice[i]);
+    WriteConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0},
+                                 &done);
+    notice_shown = true;
+}
+
+void present_screen() {
+    if (!room) {
+        if (!notice_shown) show_notice();
+        return;
+    }
+    notice_shown = false;
+    const CellDiff diff = shown_known ? diff_cells(shown, video_memory()) : whole_screen();
+    shown_known = true;
+    for (std::int32_t i = 0; i < diff.count; ++i)
+        write_rectangle(diff.rectangles[static_cast<std::size_t>(i)]);
+    std::copy(video_memory().begin(), video_memory().end(), shown.begin());
+}
+
+void present_cursor() {
+    if (cursor_wanted == cursor_shown) return;
+    const CONSOLE_CURSOR_INFO cursor{saved.cursor.dwSize, cursor_wanted ? TRUE : FALSE};
+    if (SetConsoleCursorInfo(screen, &cursor) != 0) cursor_shown = cursor_wanted;
+}
+
+void present() {
+    AcquireSRWLockExclusive(&frame_lock);
+    if (taken != 0) {
+        present_screen();
+        present_cursor();
+    }
+    ReleaseSRWLockExclusive(&frame_lock);
+}
+
+bool window_has_room() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(screen, &info) == 0) return false;
+    return info.srWindow.Right - info.srWindow.Left + 1 >= screen_columns &&
+           info.srWindow.Bottom - info.srWindow.Top + 1 >= screen_rows &&
+           info.dwSize.X >= screen_columns && info.dwSize.Y >= screen_rows;
+}
+
+/*
+ * The game's buffer and its window become 80x25. A window never exceeds its
+ * buffer: shrink the window first, then set the buffer, then the window. A
+ * console that cannot do this keeps its size; a larger one is fine, a smaller
+ * one shows the notice.
+ */
+void fit_window() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(screen, &info) != 0) {
+        const SMALL_RECT smaller{
+            0, 0, static_cast<SHORT>(std::min<int>(info.srWindow.Right - info.srWindow.Left, 79)),
+            static_cast<SHORT>(std::min<int>(info.srWindow.Bottom - info.srWindow.Top, 24))};
+        SetConsoleWindowInfo(screen, TRUE, &smaller);
+    }
+    SetConsoleScreenBufferSize(screen, COORD{screen_columns, screen_rows});
+    const SMALL_RECT window{0, 0, screen_columns - 1, screen_rows - 1};
+    SetConsoleWindowInfo(screen, TRUE, &window);
+    room = window_has_room();
+}
+
+void take_records(DWORD count) {
+    bool resized = false;
+    for (DWORD i = 0; i < count; ++i) {
+        const INPUT_RECORD& record = records[i];
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
+        if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        BiosKey keystroke{};
+        if (!translate_key({key.bKeyDown != 0, key.wVirtualKeyCode, key.wVirtualScanCode,
+                            static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState},
+                           keystroke))
+            continue;
+        // A held key comes once with its repeat count; the PC queued each.
+        for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n)
+            if (!detail::queue_key(keystroke)) break;
+    }
+    if (resized) {
+        room = window_has_room();
+        shown_known = false;  // the console may have lost or moved cells
+    }
+}
+
+void read_input() {
+    DWORD pending = 0;
+    if (GetNumberOfConsoleInputEvents(saved.input, &pending) == 0 || pending == 0) return;
+    DWORD count = 0;
+    const DWORD wanted = std::min<DWORD>(pending, static_cast<DWORD>(records.size()));
+    if (ReadConsoleInputW(saved.input, records.data(), wanted, &count) == 0) return;
+    take_records(count);
+}
+
+LONG WINAPI on_crash(EXCEPTION_POINTERS* exception) {
+    restore_console();
+    return previous_filter != nullptr ? previous_filter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// abort() raises SIGABRT and then ends the program itself.
+void on_abort(int) {
+    restore_console();
+}
+
+bool get_saved_console() {
+    saved.input = GetStdHandle(STD_INPUT_HANDLE);
+    saved.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (saved.input == INVALID_HANDLE_VALUE || saved.input == nullptr ||
+        saved.output == INVALID_HANDLE_VALUE || saved.output == nullptr)
+        return false;
+    if (GetConsoleMode(saved.input, &saved.input_mode) == 0 ||
+        GetConsoleMode(saved.output, &saved.output_mode) == 0 ||
+        GetConsoleScreenBufferInfo(saved.output, &saved.buffer) == 0 ||
+        GetConsoleCursorInfo(saved.output, &saved.cursor) == 0)
+        return false;
+    saved.output_code_page = GetConsoleOutputCP();
+    saved.input_code_page = GetConsoleCP();
+    return true;
+}
+
+}  // namespace
+
+void restore_console() {
+    if (InterlockedExchange(&taken, 0) == 0) return;
+    SetConsoleActiveScreenBuffer(saved.output);
+    SetConsoleWindowInfo(saved.output, TRUE, &saved.buffer.srWindow);
+    SetConsoleCursorInfo(saved.output, &saved.cursor);
+    SetConsoleMode(saved.input, saved.input_mode);
+    SetConsoleMode(saved.output, saved.output_mode);
+    SetConsoleOutputCP(saved.output_code_page);
+    SetConsoleCP(saved.input_code_page);
+    CloseHandle(screen);
+    screen = INVALID_HANDLE_VALUE;
+}
+
+void end_console_session() {
+    AcquireSRWLockExclusive(&frame_lock);  // a frame going out finishes first
+    restore_console();
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace console::windows
+
+namespace console::detail {
+
+using namespace console::windows;
+
+bool backend_active() {
+    return taken != 0;
+}
+
+/*
+ * The input handle is signalled while events wait in the console's input
+ * buffer, so the wait sleeps until a key, a resize or the timeout. Events
+ * that are no keystrokes are read and dropped, so they do not keep it
+ * signalled. A full queue leaves the input unread and just sleeps.
+ */
+void backend_wait(std::int32_t timeout_ms) {
+    present();
+    const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+    if (queue_free_slots() < queue_reserve) {
+        Sleep(timeout == INFINITE ? 10 : timeout);
+        return;
+    }
+    const DWORD woken = WaitForSingleObject(saved.input, timeout);
+    if (woken == WAIT_OBJECT_0) {
+        read_input();
+    } else if (woken == WAIT_FAILED) {
+        end_console_session();  // the console is gone
+    }
+}
+
+void backend_show_cursor(bool visible) {
+    cursor_wanted = visible;
+}
+
+}  // namespace console::detail
+
+namespace console {
+
+using namespace console::windows;
+
+std::int32_t start_terminal(const char*& error_text) {
+    if (taken != 0) return terminal_started;
+    if (!get_saved_console()) {
+        error_text = "standard input and output must be a terminal";
+        return terminal_missing;
+    }
+    screen =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) {
+        error_text = "the console cannot give the game a screen buffer of its own";
+        return terminal_unaddressable;
+    }
+    // The crash paths first, then the console's modes.
+    previous_filter = SetUnhandledExceptionFilter(on_crash);
+    std::signal(SIGABRT, on_abort);
+    taken = 1;
+    const CONSOLE_CURSOR_INFO hidden{saved.cursor.dwSize, FALSE};
+    SetConsoleCursorInfo(screen, &hidden);
+    cursor_wanted = false;
+    cursor_shown = false;
+    SetConsoleCursorPosition(screen, COORD{0, 0});  // where a shown cursor rests
+    // No line editing, no echo, and Ctrl-C a key: only keys and resizes.
+    SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT);
+    SetConsoleActiveScreenBuffer(screen);
+    fit_window();
+    shown_known = false;
+    notice_shown = false;
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
+    return terminal_started;
+}
+
+void stop_terminal() {
+    if (taken == 0) return;
+    // The last frame too: a console that does not repaint the player's
+    // buffer on the switch back (wine's on a Unix terminal) keeps it.
+    present();
+    AcquireSRWLockExclusive(&frame_lock);
+    restore_console();
+    ReleaseSRWLockExclusive(&frame_lock);
+    SetUnhandledExceptionFilter(previous_filter);
+    std::signal(SIGABRT, SIG_DFL);
+}
+
+}  // namespace console

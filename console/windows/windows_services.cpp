@@ -1,0 +1,62 @@
+// The clock and the break keys on Windows.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "console/services_internal.h"
+#include "console/windows/console_session.h"
+
+namespace console::windows {
+
+namespace {
+
+// The game's one message on standard output carries its own CR LF, as DOS
+// wrote it: the C library must not add another CR before the LF.
+[[maybe_unused]] const int output_in_binary = _setmode(_fileno(stdout), _O_BINARY);
+
+// Runs on a thread of its own that the system starts for each event.
+BOOL WINAPI on_console_event(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:  // only while input is processed: during the load
+        case CTRL_BREAK_EVENT:
+            detail::note_break();
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            end_console_session();
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+}  // namespace console::windows
+
+namespace console::detail {
+
+std::uint32_t platform_ms_since_midnight() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return (std::uint32_t{now.wHour} * 3600 + std::uint32_t{now.wMinute} * 60 + now.wSecond) *
+               1000 +
+           now.wMilliseconds;
+}
+
+void platform_sleep_ms(std::uint32_t ms) {
+    Sleep(ms);
+}
+
+void platform_install_break_handlers() {
+    SetConsoleCtrlHandler(windows::on_console_event, TRUE);
+}
+
+void platform_remove_break_handlers() {
+    SetConsoleCtrlHandler(windows::on_console_event, FALSE);
+}
+
+}  // namespace console::detail

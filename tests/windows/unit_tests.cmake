@@ -1,0 +1,31 @@
+# The unit tests cross-built for Windows, run under wine through the
+# toolchain's emulator. GoogleTest is built for the cross compiler from the
+# source Debian's googletest package installs.
+set(QBD_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source tree")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${QBD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# These test the Unix side itself (the terminal's key decoder, presenter and
+# colours, the POSIX file services, glibc's allocator): they stay in the Linux
+# build. tests/windows/ holds their Windows counterparts.
+set(unix_only_tests
+  allocation_test.cpp
+  glyphs_test.cpp
+  item_file_test.cpp
+  key_decoder_test.cpp
+  presenter_test.cpp
+)
+file(GLOB unit_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
+foreach(name IN LISTS unix_only_tests)
+  list(REMOVE_ITEM unit_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+endforeach()
+
+add_executable(unit_tests ${unit_test_sources})
+target_link_libraries(unit_tests PRIVATE qbd_relaxed qbd_game qbd_board qbd_items qbd_random
+                      qbd_console qbd_console_headless qbd_windows_cells gtest gtest_main)
+target_compile_definitions(unit_tests PRIVATE QBD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES ENVIRONMENT WINEDEBUG=-all)
