@@ -3,6 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,6 +17,17 @@ namespace {
 // The game's one message on standard output carries its own CR LF, as DOS
 // wrote it: the C library must not add another CR before the LF.
 [[maybe_unused]] const int output_in_binary = _setmode(_fileno(stdout), _O_BINARY);
+
+using SignalHandler = void (*)(int);
+SignalHandler previous_sigint = SIG_DFL;
+SignalHandler previous_sigbreak = SIG_DFL;
+
+// The C library's own breaks (raise(SIGINT) and the like), noted as the
+// console's are.
+void on_break_signal(int signal_number) {
+    std::signal(signal_number, on_break_signal);  // the C library resets it first
+    detail::note_break();
+}
 
 // Runs on a thread of its own that the system starts for each event.
 BOOL WINAPI on_console_event(DWORD event) {
@@ -53,10 +65,14 @@ void platform_sleep_ms(std::uint32_t ms) {
 
 void platform_install_break_handlers() {
     SetConsoleCtrlHandler(windows::on_console_event, TRUE);
+    windows::previous_sigint = std::signal(SIGINT, windows::on_break_signal);
+    windows::previous_sigbreak = std::signal(SIGBREAK, windows::on_break_signal);
 }
 
 void platform_remove_break_handlers() {
     SetConsoleCtrlHandler(windows::on_console_event, FALSE);
+    std::signal(SIGINT, windows::previous_sigint);
+    std::signal(SIGBREAK, windows::previous_sigbreak);
 }
 
 }  // namespace console::detail
