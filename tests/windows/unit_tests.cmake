@@ -29,3 +29,12 @@ target_link_libraries(unit_tests PRIVATE qbd_relaxed qbd_game qbd_board qbd_item
 target_compile_definitions(unit_tests PRIVATE QBD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES ENVIRONMENT WINEDEBUG=-all)
+
+# The game with its allocations counted, for the end-to-end test that plays
+# it under wine: nothing may be allocated once the title screen is up.
+add_executable(quillbarrowdance_counted ${PROJECT_SOURCE_DIR}/game/main.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/windows/allocation_counter.cpp)
+target_link_libraries(quillbarrowdance_counted PRIVATE qbd_game qbd_items qbd_random qbd_console
+                      qbd_relaxed)
+target_link_options(quillbarrowdance_counted PRIVATE
+  -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=_ZN7console6detail12backend_waitEi)

@@ -36,9 +36,15 @@ std::string windows_game() {
     return std::filesystem::absolute(exe).string();
 }
 
+// The test build of the game that counts its allocations, built beside it.
+std::string counted_game() {
+    const std::filesystem::path game = windows_game();
+    return (game.parent_path().parent_path() / "tests" / "quillbarrowdance_counted.exe").string();
+}
+
 // wine on a Unix terminal, without a display: its console is the pane.
-std::vector<std::string> wine_command() {
-    return {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, windows_game()};
+std::vector<std::string> wine_command(const std::string& exe = windows_game()) {
+    return {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, exe};
 }
 
 const std::vector<std::string> wine_environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8",
@@ -55,8 +61,8 @@ class WineGame : public testing::Test {
 
     void start() {
         pane_.reset();
-        pane_.emplace(e2e::PaneOptions{.command = wine_command(),
-                                       .environment = wine_environment,
+        pane_.emplace(e2e::PaneOptions{.command = wine_command(exe_),
+                                       .environment = environment_,
                                        .working_directory = folder_.path()});
         ASSERT_TRUE(pane_->started());
         ASSERT_TRUE(pane_->wait_for_text("Press any key to start.", 30s))
@@ -151,6 +157,8 @@ class WineGame : public testing::Test {
         for (int row = 0; row < 25; ++row) EXPECT_EQ(after.row_text(row), std::string(80, ' '));
     }
 
+    std::string exe_ = windows_game();
+    std::vector<std::string> environment_ = wine_environment;
     GameFolder folder_;
     std::optional<e2e::TmuxPane> pane_;
     Spot robot_{0, 0};
@@ -278,6 +286,32 @@ TEST_F(WineGame, KittenFoundThenNo) {
     pane_->send_keys({"Enter", "q", "Up"});  // no answers
     pane_->send_text("n");
     expect_clean_exit();
+}
+
+// Nothing is allocated once the title screen is up: a whole game, another
+// board, steps and a quit, in the test build that counts the allocator's
+// calls (those the C++ runtime and the game make; wine's own DLLs allocate
+// from their heaps, unseen).
+TEST_F(WineGame, NothingIsAllocatedOnceItRuns) {
+    exe_ = counted_game();
+    ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_;
+    const std::string counts = folder_.path() + "/counts.txt";
+    environment_.push_back("QBD_ALLOC_COUNTS=" + counts);
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    ASSERT_NO_FATAL_FAILURE(find_kitten());
+    ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
+    pane_->send_text("y");
+    ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
+    pane_->send_keys({"Up", "Left", "Down", "Right"});
+    pane_->send_text("q");
+    expect_clean_exit();
+    std::ifstream file(counts);
+    std::string start_up_word, after_word;
+    long long start_up = -1, after = -1;
+    file >> start_up_word >> start_up >> after_word >> after;
+    EXPECT_EQ(after_word, "after");
+    EXPECT_GE(start_up, 1);  // the counter counts
+    EXPECT_EQ(after, 0);
 }
 
 // Runs the .exe in folder with no console at all: standard output and error,
