@@ -48,12 +48,14 @@ inline constexpr auto key_codes = std::to_array<KeyCode>({
 });
 // clang-format on
 static_assert(key_codes.size() == 91, "the US keyboard without its shift and lock keys");
-static_assert([] {
-    for (std::size_t i = 0; i < key_codes.size(); ++i)
-        for (std::size_t j = i + 1; j < key_codes.size(); ++j)
-            if (key_codes[i].code == key_codes[j].code) return false;
-    return true;
-}(), "each key once");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < key_codes.size(); ++i)
+            for (std::size_t j = i + 1; j < key_codes.size(); ++j)
+                if (key_codes[i].code == key_codes[j].code) return false;
+        return true;
+    }(),
+    "each key once");
 
 // The scan code of a KeyboardEvent.code, 0 when the PC keyboard has no such
 // key (or only a shift or lock key).

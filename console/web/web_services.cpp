@@ -95,7 +95,9 @@ void stop_terminal() {
 
 namespace detail {
 
-bool backend_active() { return web::active; }
+bool backend_active() {
+    return web::active;
+}
 
 void backend_wait(std::int32_t timeout_ms) {
     qbd_page_show(video_memory().data());
@@ -112,7 +114,9 @@ std::uint32_t platform_ms_since_midnight() {
     return static_cast<std::uint32_t>(qbd_page_ms_since_midnight());
 }
 
-void platform_sleep_ms(std::uint32_t ms) { qbd_page_sleep(static_cast<std::int32_t>(ms)); }
+void platform_sleep_ms(std::uint32_t ms) {
+    qbd_page_sleep(static_cast<std::int32_t>(ms));
+}
 
 // A page has no Ctrl-Break, and Ctrl-C reaches the game as a keystroke: there
 // is no break to take over.
