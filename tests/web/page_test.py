@@ -73,6 +73,16 @@ return Array.from(document.querySelectorAll('#screen > div'), row =>
     }));
 """
 
+# Marks each row's spans, to tell afterwards which rows the page rebuilt.
+MARK_ROWS = """
+for (const row of document.querySelectorAll('#screen > div'))
+    for (const span of row.children) span.qbdMark = true;
+"""
+MARKED_ROWS = """
+return Array.from(document.querySelectorAll('#screen > div'),
+                  row => Array.from(row.children).every(span => span.qbdMark === true));
+"""
+
 
 def hex_of(css):
     return "".join(f"{int(v):02X}" for v in re.findall(r"\d+", css)[:3])
@@ -291,10 +301,15 @@ class Page(unittest.TestCase):
             step = self.moved(self.robot, key)
             if self.on_board(step) and screen[step[1]][step[0]].glyph == " ":
                 before = self.robot
+                self.blank_message_line(screen)
+                self.driver.execute_script(MARK_ROWS)
                 self.send_walk([key])
                 after = self.cells()
                 self.assertEqual(after[before[1]][before[0]].glyph, " ")
                 self.assertEqual(after[self.robot[1]][self.robot[0]], Cell("#", GREY, BLACK))
+                rebuilt = {r for r, kept in enumerate(self.driver.execute_script(MARKED_ROWS))
+                           if not kept}
+                self.assertEqual(rebuilt, {before[1], self.robot[1]}, "only the rows that changed")
                 return
         self.fail("the robot is walled in by items")
 
