@@ -24,6 +24,8 @@ foreach(name IN LISTS unix_only_tests)
 endforeach()
 
 add_executable(unit_tests ${unit_test_sources})
+# The browser's key table is plain C++, tested here like the others.
+target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/console/web/key_codes.cpp)
 target_link_libraries(unit_tests PRIVATE qbd_relaxed qbd_game qbd_board qbd_items qbd_random
                       qbd_console qbd_console_headless qbd_windows_cells gtest gtest_main)
 target_compile_definitions(unit_tests PRIVATE QBD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
