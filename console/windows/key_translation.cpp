@@ -20,6 +20,8 @@ constexpr auto modifier_keys = std::to_array<std::uint16_t>({
 });
 static_assert(modifier_keys.size() == 15);
 
+constexpr std::uint16_t vk_cancel = 0x03;  // Ctrl-Break
+
 bool is_modifier(std::uint16_t virtual_key) {
     return std::find(modifier_keys.begin(), modifier_keys.end(), virtual_key) !=
            modifier_keys.end();
@@ -38,6 +40,11 @@ std::uint8_t pc_character(char16_t character) {
 
 bool translate_key(const ConsoleKey& key, BiosKey& keystroke) {
     if (!key.key_down || is_modifier(key.virtual_key)) return false;
+    if (key.virtual_key == vk_cancel) {  // Ctrl-Break: the BIOS queues a zero word
+        keystroke =
+            BiosKey{0, 0, (key.control_state & (left_ctrl_pressed | right_ctrl_pressed)) != 0};
+        return true;
+    }
     const bool alt = (key.control_state & (left_alt_pressed | right_alt_pressed)) != 0;
     bool ctrl = (key.control_state & (left_ctrl_pressed | right_ctrl_pressed)) != 0;
     const bool alt_gr = (key.control_state & right_alt_pressed) != 0 &&

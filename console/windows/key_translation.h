@@ -29,7 +29,8 @@ inline constexpr std::uint32_t enhanced_key = 0x0100;
 // is the CP437 byte of the key's character (0 when there is none or the PC
 // has no such character), 0 with Alt held, so that Alt-Y answers nothing;
 // AltGr (right Alt with left Ctrl) types its character without Ctrl. The
-// scan code is the low byte of wVirtualScanCode.
+// scan code is the low byte of wVirtualScanCode. Ctrl-Break gives character
+// 0 and scan code 0, as on the PC.
 bool translate_key(const ConsoleKey& key, BiosKey& keystroke);
 
 }  // namespace console::windows

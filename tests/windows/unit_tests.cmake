@@ -7,15 +7,16 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${QBD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-# These test the Unix side itself (the terminal's key decoder, presenter and
-# colours, the POSIX file services, glibc's allocator): they stay in the Linux
-# build. tests/windows/ holds their Windows counterparts.
+# These test the Unix side itself (the terminal's key decoder, presenter, key
+# table and colours, the POSIX file services, glibc's allocator): they stay in
+# the Linux build. tests/windows/ holds their Windows counterparts.
 set(unix_only_tests
   allocation_test.cpp
   glyphs_test.cpp
   item_file_test.cpp
   key_decoder_test.cpp
   presenter_test.cpp
+  web_keys_test.cpp
 )
 file(GLOB unit_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
@@ -24,8 +25,6 @@ foreach(name IN LISTS unix_only_tests)
 endforeach()
 
 add_executable(unit_tests ${unit_test_sources})
-# The browser's key table is plain C++, tested here like the others.
-target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/console/web/key_codes.cpp)
 target_link_libraries(unit_tests PRIVATE qbd_relaxed qbd_game qbd_board qbd_items qbd_random
                       qbd_console qbd_console_headless qbd_windows_cells gtest gtest_main)
 target_compile_definitions(unit_tests PRIVATE QBD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -40,3 +39,7 @@ target_link_libraries(quillbarrowdance_counted PRIVATE qbd_game qbd_items qbd_ra
                       qbd_relaxed)
 target_link_options(quillbarrowdance_counted PRIVATE
   -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=_ZN7console6detail12backend_waitEi)
+
+# Known cells and the keys as received, for the end-to-end tests under wine.
+add_executable(console_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_probe.cpp)
+target_link_libraries(console_probe PRIVATE qbd_console qbd_relaxed)

@@ -44,6 +44,12 @@ inline std::string counted_game() {
     return (game.parent_path().parent_path() / "tests" / "quillbarrowdance_counted.exe").string();
 }
 
+// The console probe of the windows preset, beside the counted game.
+inline std::string console_probe() {
+    const std::filesystem::path game = windows_game();
+    return (game.parent_path().parent_path() / "tests" / "console_probe.exe").string();
+}
+
 // wine on a Unix terminal, without a display: its console is the pane.
 inline std::vector<std::string> wine_command(const std::string& exe = windows_game()) {
     return {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, exe};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
 
@@ -168,6 +169,57 @@ TEST_F(WineGame, NothingIsAllocatedOnceItRuns) {
     EXPECT_EQ(after_word, "after");
     EXPECT_GE(start_up, 1);  // the counter counts
     EXPECT_EQ(after, 0);
+}
+
+class WineConsole : public WineGame {
+  protected:
+    void start_probe() {
+        pane_.emplace(e2e::PaneOptions{.command = wine_command(console_probe()),
+                                       .environment = wine_environment,
+                                       .working_directory = folder_.path()});
+        ASSERT_TRUE(pane_->started());
+        ASSERT_TRUE(pane_->wait_for_text("probe ready", 30s)) << pane_->last_screen().text();
+    }
+};
+
+// Each cell's byte goes out as its glyph from the shared CP437 table, in the
+// colour of its attribute byte.
+TEST_F(WineConsole, EveryByteShowsAsItsPcGlyph) {
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    const e2e::Screen& screen = pane_->last_screen();
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(testing::Message() << "byte " << byte);
+        const e2e::Cell& cell = screen.at(byte % 32, byte / 32);
+        EXPECT_EQ(cell.glyph, std::string(console::cp437_utf8(static_cast<std::uint8_t>(byte))));
+        if (cell.glyph != " ") {
+            EXPECT_TRUE(has_colour(cell, 15)) << cell.fg;
+        }
+    }
+    pane_->send_text("z");
+    expect_clean_exit();
+}
+
+// The keys as the game reads them: PC scan codes, the character (0 with
+// Alt), and the Ctrl flag, as wine's console reports them.
+TEST_F(WineConsole, KeysArriveWithPcScanCodes) {
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    struct KeyCase {
+        std::vector<std::string> keys;
+        const char* shown;
+    };
+    for (const KeyCase& c : {KeyCase{{"Up"}, "key 0 72 0"}, KeyCase{{"Down"}, "key 0 80 0"},
+                             KeyCase{{"Left"}, "key 0 75 0"}, KeyCase{{"Right"}, "key 0 77 0"},
+                             KeyCase{{"q"}, "key 113 16 0"}, KeyCase{{"Q"}, "key 81 16 0"},
+                             KeyCase{{"C-q"}, "key 17 16 1"}, KeyCase{{"M-y"}, "key 0 21 0"},
+                             KeyCase{{"y"}, "key 121 21 0"}, KeyCase{{"n"}, "key 110 49 0"}}) {
+        SCOPED_TRACE(c.shown);
+        pane_->send_keys(c.keys);
+        EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
+            return s.row_text(12).rfind(std::string(c.shown) + " ", 0) == 0;
+        })) << pane_->last_screen().row_text(12);
+    }
+    pane_->send_text("z");
+    expect_clean_exit();
 }
 
 // Runs the .exe in folder with no console at all: standard output and error,
