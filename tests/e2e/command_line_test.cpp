@@ -131,7 +131,9 @@ const std::vector<OptionCase> option_cases = {
      2},
 };
 
-void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Options : public testing::TestWithParam<OptionCase> {};
 
