@@ -7,13 +7,10 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "game/version.h"
 #include "items/item_file.h"
 
 namespace game {
-
-inline constexpr std::int32_t version_major = 1;
-inline constexpr std::int32_t version_minor = 1;
-inline constexpr std::int32_t version_patch = 200;
 
 inline constexpr std::int32_t items_per_game = 24;  // the last one placed is the kitten
 inline constexpr char robot_character = '#';
