@@ -1,19 +1,13 @@
 #include "items/item_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cassert>
-#include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-extern char** environ;
+#include "console/file_services.h"
 
 namespace items {
 
@@ -32,10 +26,10 @@ constexpr int byte_failed = -2;       // the system reported a read failure
 // store; both live for the whole run and are reset on every open.
 std::array<char, block_size> block{};
 std::array<char, line_store_size> line_store{};
-std::array<char, PATH_MAX> native_name{};  // the name as the system takes it
+std::array<char, console::native_path_capacity> native_name{};  // the name as the system takes it
 
 struct Reader {
-    int descriptor;
+    console::FileHandle file;
     std::size_t length;    // bytes held in block
     std::size_t position;  // next byte of block to take
     bool ended;            // nothing more is to be read
@@ -50,40 +44,16 @@ std::string_view trim_blanks(std::string_view text) {
     return text;
 }
 
-char lower_ascii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    return true;
-}
-
-// The value of the first environment variable named like name, letters in
-// any case; nullptr when there is none.
-const char* find_override(std::string_view name) {
-    if (environ == nullptr) return nullptr;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view variable(*entry);
-        const std::size_t equals = variable.find('=');
-        if (equals == std::string_view::npos) continue;
-        if (same_name(variable.substr(0, equals), name)) return *entry + equals + 1;
-    }
-    return nullptr;
-}
-
-// Copies the name into native_name, NUL-terminated; "\" becomes "/" unless
-// the name came from the environment, which already speaks this system's
-// paths. False when the system could not take the name: too long, or holding
+// Copies the name into native_name, NUL-terminated; "\" becomes the
+// system's own separator unless the name came from the environment, which
+// already speaks this system's paths. False when the system could not take the name: too long, or holding
 // a NUL that would cut it short.
 bool make_native_name(std::string_view name, bool from_environment) {
     if (name.size() >= native_name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (c == '\0') return false;
-        native_name[i] = !from_environment && c == '\\' ? '/' : c;
+        native_name[i] = !from_environment && c == '\\' ? console::native_path_separator() : c;
     }
     native_name[name.size()] = '\0';
     return true;
@@ -91,28 +61,24 @@ bool make_native_name(std::string_view name, bool from_environment) {
 
 // 0 when the name can be opened as a file, 21 when nothing of it exists, 9
 // when something is there that the system will not hand over as a file.
-// Linux opens a directory for reading; the PC refuses it, and so do we.
 std::int32_t check_existence() {
-    struct stat info {};
-    if (stat(native_name.data(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? status_not_found : status_refused;
-    return S_ISDIR(info.st_mode) ? status_refused : status_ok;
+    switch (console::test_file(native_name.data())) {
+        case console::file_found:
+            return status_ok;
+        case console::file_missing:
+            return status_not_found;
+        default:
+            return status_refused;
+    }
 }
 
 bool open_file() {
-    int descriptor = -1;
-    do {
-        descriptor = open(native_name.data(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    reader = Reader{descriptor, 0, 0, false, false, false};
-    return descriptor >= 0;
+    reader = Reader{console::open_file(native_name.data()), 0, 0, false, false, false};
+    return reader.file != console::no_file;
 }
 
 bool fill_block() {
-    ssize_t got = -1;
-    do {
-        got = read(reader.descriptor, block.data(), block.size());
-    } while (got < 0 && errno == EINTR);
+    const std::int32_t got = console::read_file(reader.file, block);
     if (got < 0) {
         reader.failed = true;
         return false;
@@ -188,7 +154,7 @@ void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_
                     std::int32_t& status) {
     assert(count <= static_cast<std::int32_t>(table.size()));
     const std::string_view name = trim_blanks(path);
-    const char* override_value = find_override(name);
+    const char* override_value = console::find_environment_variable(name);
     const bool native = override_value != nullptr ? make_native_name(override_value, true)
                                                   : make_native_name(name, false);
     if (!native) {
@@ -203,7 +169,7 @@ void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_
     }
     for (std::int32_t i = 0; i < count && status == status_ok; ++i)
         status = read_line(table[static_cast<std::size_t>(i)]);
-    close(reader.descriptor);
+    console::close_file(reader.file);
 }
 
 }  // namespace items

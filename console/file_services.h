@@ -1,0 +1,45 @@
+// The operating system's file services that the item reader stands on:
+// environment look-up, the existence test, open, sequential read and close.
+// Each platform's back end provides them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace console {
+
+// Room for the longest native path, its terminating NUL included.
+inline constexpr std::size_t native_path_capacity = 4096;
+
+// What test_file finds.
+inline constexpr std::int32_t file_found = 0;
+inline constexpr std::int32_t file_missing = 1;  // nothing of that name exists
+inline constexpr std::int32_t file_refused = 2;  // something the system will not hand over as a file
+
+using FileHandle = std::int32_t;
+inline constexpr FileHandle no_file = -1;
+
+// The character that separates directories in a native path.
+char native_path_separator();
+
+// The value of the first environment variable named like name, ASCII letters
+// compared in any case; nullptr when there is none.
+const char* find_environment_variable(std::string_view name);
+
+// Whether native_name (NUL-terminated) can be opened as a file: file_found,
+// file_missing, or file_refused (a directory, or a name the system rejects).
+std::int32_t test_file(const char* native_name);
+
+// Opens native_name for reading only, bytes as they are (no line-end
+// translation); no_file when the system refuses.
+FileHandle open_file(const char* native_name);
+
+// Reads the next bytes of file into into: how many came, 0 at the end of the
+// file, -1 when the read failed.
+std::int32_t read_file(FileHandle file, std::span<char> into);
+
+void close_file(FileHandle file);
+
+}  // namespace console
