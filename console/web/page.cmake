@@ -24,8 +24,5 @@ target_link_options(quillbarrowdance PRIVATE
   -sTOTAL_STACK=262144
   -sINITIAL_MEMORY=1048576)
 
-# The installed command is for Unix; the page needs none.
-set_target_properties(quillbarrowdance_launcher PROPERTIES EXCLUDE_FROM_ALL ON)
-
 configure_file(${PROJECT_SOURCE_DIR}/console/web/index.html ${qbd_page_dir}/index.html COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_page_dir}/nki/classic.nki COPYONLY)

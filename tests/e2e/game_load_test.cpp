@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 std::string run_without_terminal(const std::string& folder, int& status, std::string& errors) {
     const std::string error_file = folder + "/stderr.txt";
     const std::string output = e2e::run_program(
-        {"setsid", "-w", "sh", "-c", "cd \"$1\" && exec \"$2\" ignored arguments 2>\"$3\"", "sh",
+        {"setsid", "-w", "sh", "-c", "cd \"$1\" && exec \"$2\" 2>\"$3\"", "sh",
          folder, QBD_GAME_BINARY, error_file},
         &status);
     std::ifstream file(error_file);
@@ -45,7 +45,7 @@ TEST(GameLoad, FailuresPrintExactlyTheMessage) {
         int status = -1;
         std::string errors;
         EXPECT_EQ(run_without_terminal(folder.path(), status, errors), load_failure);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(errors, "");
 
         // In a terminal: the message is all there is, and the terminal is untouched.
@@ -54,7 +54,7 @@ TEST(GameLoad, FailuresPrintExactlyTheMessage) {
                             .working_directory = folder.path()});
         ASSERT_TRUE(pane.started());
         const auto exit = pane.wait_for_exit();
-        ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+        ASSERT_TRUE(exit && exit->exited && exit->code == 1);
         const e2e::Screen screen = pane.capture();
         EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
         for (int row = 1; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));

@@ -57,11 +57,11 @@ class Game : public testing::Test {
         const e2e::Screen screen = pane_->capture();
         if (screen.row_text(1).substr(0, 72) == std::string(72, ' ')) return;
         const Spot home = robot_;
-        for (std::size_t d = 0; d < steps.size(); ++d) {
-            const Spot away = moved(home, steps[d]);
+        for (std::size_t d = 0; d < step_keys.size(); ++d) {
+            const Spot away = moved(home, d);
             if (!on_board(away) || cell_of(screen, away).glyph != " ") continue;
             const std::size_t back = d ^ 1;  // Up/Down and Left/Right are pairs
-            pane_->send_keys({steps[d].key, steps[back].key});
+            pane_->send_keys({step_keys[d], step_keys[back]});
             ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
                 return is_robot(cell_of(s, home)) && !is_robot(cell_of(s, away)) &&
                        s.row_text(1).substr(0, 72) == std::string(72, ' ');
@@ -89,10 +89,10 @@ class Game : public testing::Test {
             ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
             ASSERT_NO_FATAL_FAILURE(blank_message_line());
             const std::size_t d = *untouched_next_to(robot_);
-            const Spot item = moved(robot_, steps[d]);
+            const Spot item = moved(robot_, d);
             touched.insert({item.x, item.y});
             touch_started_ = std::chrono::steady_clock::now();
-            pane_->send_keys({steps[d].key});
+            pane_->send_keys({step_keys[d]});
             // A description, or the found animation at the end of row 1.
             ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
                 const std::string row = s.row_text(1);
@@ -194,7 +194,7 @@ TEST_F(Game, BoardTouchStepAndEdge) {
         ASSERT_TRUE(to_item);
         ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
         const std::size_t into = *step_onto_item(board, robot_, start, any);
-        pane_->send_keys({steps[into].key});
+        pane_->send_keys({step_keys[into]});
         ASSERT_TRUE(pane_->wait_until(
             [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
         described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');

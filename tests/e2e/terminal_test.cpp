@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,10 @@ struct TermCase {
     int colours;
 };
 
+void PrintTo(const TermCase& c, std::ostream* out) {
+    *out << c.term;
+}
+
 class TerminalFollowsCells : public testing::TestWithParam<TermCase> {};
 
 // Whatever the cells go through, the terminal ends up showing them, with the
@@ -251,6 +256,10 @@ struct EndingCase {
     Ending ending;
     const char* name;
 };
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TerminalRestore : public testing::TestWithParam<EndingCase> {};
 
@@ -340,6 +349,10 @@ struct RefusalCase {
     const char* term;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.term;
+}
 
 class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
 

@@ -270,7 +270,9 @@ class Page(unittest.TestCase):
             path = self.walk_to(screen, lambda spot: untouched_item_next_to(spot) is not None)
             self.assertIsNotNone(path, "an untouched item can be reached")
             self.send_walk(path)
-            self.blank_message_line(self.cells())
+            # Read afresh: where the robot stood before the walk is empty now.
+            screen = self.cells()
+            self.blank_message_line(screen)
             key = untouched_item_next_to(self.robot)
             touched.add(self.moved(self.robot, key))
             self.screen.send_keys(key)

@@ -34,6 +34,7 @@ gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
 # The game with its allocations counted, for the end-to-end test that plays
 # it under wine: nothing may be allocated once the title screen is up.
 add_executable(quillbarrowdance_counted ${PROJECT_SOURCE_DIR}/game/main.cpp
+               ${PROJECT_SOURCE_DIR}/game/build_tree_items.cpp
                ${CMAKE_CURRENT_SOURCE_DIR}/windows/allocation_counter.cpp)
 target_link_libraries(quillbarrowdance_counted PRIVATE qbd_game qbd_items qbd_random qbd_console
                       qbd_relaxed)

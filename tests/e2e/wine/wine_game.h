@@ -100,10 +100,10 @@ class WineGame : public testing::Test {
     void blank_message_line() {
         const e2e::Screen screen = pane_->capture();
         if (screen.row_text(1).substr(0, 72) == std::string(72, ' ')) return;
-        for (std::size_t d = 0; d < steps.size(); ++d) {
-            const Spot away = moved(robot_, steps[d]);
+        for (std::size_t d = 0; d < step_keys.size(); ++d) {
+            const Spot away = moved(robot_, d);
             if (!on_board(away) || cell_of(screen, away).glyph != " ") continue;
-            pane_->send_keys({steps[d].key, steps[d ^ 1].key});
+            pane_->send_keys({step_keys[d], step_keys[d ^ 1]});
             ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
                 return is_robot(cell_of(s, robot_)) && !is_robot(cell_of(s, away)) &&
                        s.row_text(1).substr(0, 72) == std::string(72, ' ');
@@ -130,11 +130,11 @@ class WineGame : public testing::Test {
             ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
             ASSERT_NO_FATAL_FAILURE(blank_message_line());
             const std::size_t d = *untouched_next_to(robot_);
-            const Spot item = moved(robot_, steps[d]);
+            const Spot item = moved(robot_, d);
             touched.insert({item.x, item.y});
             touch_started_ = std::chrono::steady_clock::now();
             if (before_touch_) before_touch_();
-            pane_->send_keys({steps[d].key});
+            pane_->send_keys({step_keys[d]});
             ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
                 const std::string row = s.row_text(1);
                 return row.substr(0, 5) == "test " || row.substr(72) != std::string(8, ' ');

@@ -69,7 +69,7 @@ TEST_F(WineGame, TouchStepAndEdge) {
         ASSERT_TRUE(to_item);
         ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
         const std::size_t into = *step_onto_item(board, robot_, start, any);
-        pane_->send_keys({steps[into].key});
+        pane_->send_keys({step_keys[into]});
         ASSERT_TRUE(pane_->wait_until(
             [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
         described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');
@@ -254,7 +254,7 @@ TEST_F(WineGame, LoadFailurePrintsExactlyTheMessage) {
         if (c.lines >= 0) folder.write_items(c.lines);
         const Uncontained run = run_without_console(folder.path());
         EXPECT_EQ(run.output, load_failure);  // its own CR LF, no CR added
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
         EXPECT_EQ(run.errors, "");
 
         // In the console: the message is all there is.
@@ -263,7 +263,7 @@ TEST_F(WineGame, LoadFailurePrintsExactlyTheMessage) {
                             .working_directory = folder.path()});
         ASSERT_TRUE(pane.started());
         const auto exit = pane.wait_for_exit(30s);
-        ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+        ASSERT_TRUE(exit && exit->exited && exit->code == 1);
         const e2e::Screen screen = pane.capture();
         EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
         for (int row = 1; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
