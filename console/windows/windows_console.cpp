@@ -4,6 +4,7 @@
 // and restore are one pair, and every way out ends in the restore.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
