@@ -1,21 +1,14 @@
-// A counting wrapper around the C library's allocator for a test build of the
-// Windows game, linked with -Wl,--wrap for each allocating call. Counting
-// starts at the first wait of the console side, when start-up is over: the
-// item file is read and the title screen is up. At exit the counts go to the
-// file that QBD_ALLOC_COUNTS names, as "start-up N\nafter M\n".
+// Counts the allocations of a test build of the Windows game, through the
+// allocator hooks. Counting starts at the first wait of the console side
+// (its backend_wait wrapped at link time), when start-up is over: the item
+// file is read and the title screen is up. At exit the counts go to the file
+// that QBD_ALLOC_COUNTS names, as "start-up N\nafter M\n".
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" {
-void* __real_malloc(std::size_t size);
-void* __real_calloc(std::size_t count, std::size_t size);
-void* __real_realloc(void* block, std::size_t size);
-void* __wrap_malloc(std::size_t size);
-void* __wrap_calloc(std::size_t count, std::size_t size);
-void* __wrap_realloc(void* block, std::size_t size);
-}
+#include "tests/support/alloc_hooks.h"
 
 extern "C" {
 void __real__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms);
@@ -24,13 +17,9 @@ void __wrap__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms);
 
 namespace {
 
-bool started = false;
-std::int64_t start_up_allocations = 0;
-std::int64_t later_allocations = 0;
-
-void count() {
-    ++(started ? later_allocations : start_up_allocations);
-}
+volatile bool started = false;
+volatile std::int64_t start_up_allocations = 0;
+volatile std::int64_t later_allocations = 0;
 
 void report() {
     const char* name = std::getenv("QBD_ALLOC_COUNTS");
@@ -44,22 +33,15 @@ void report() {
 
 }  // namespace
 
-extern "C" {
-
-void* __wrap_malloc(std::size_t size) {
-    count();
-    return __real_malloc(size);
+void alloc_hooks::note_allocation(std::size_t) {
+    if (started) {
+        later_allocations = later_allocations + 1;
+    } else {
+        start_up_allocations = start_up_allocations + 1;
+    }
 }
 
-void* __wrap_calloc(std::size_t count_of, std::size_t size) {
-    count();
-    return __real_calloc(count_of, size);
-}
-
-void* __wrap_realloc(void* block, std::size_t size) {
-    count();
-    return __real_realloc(block, size);
-}
+void alloc_hooks::note_free(const void*) {}
 
 // console::detail::backend_wait, by its mangled name.
 void __wrap__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms) {
@@ -69,5 +51,3 @@ void __wrap__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms) {
     }
     __real__ZN7console6detail12backend_waitEi(timeout_ms);
 }
-
-}  // extern "C"

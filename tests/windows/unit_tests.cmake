@@ -8,10 +8,9 @@ add_subdirectory(${QBD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 include(GoogleTest)
 
 # These test the Unix side itself (the terminal's key decoder, presenter, key
-# table and colours, the POSIX file services, glibc's allocator): they stay in
-# the Linux build. tests/windows/ holds their Windows counterparts.
+# table and colours, the POSIX file services): they stay in the Linux build.
+# tests/windows/ holds their Windows counterparts.
 set(unix_only_tests
-  allocation_test.cpp
   glyphs_test.cpp
   item_file_test.cpp
   key_decoder_test.cpp
@@ -24,9 +23,15 @@ foreach(name IN LISTS unix_only_tests)
   list(REMOVE_ITEM unit_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
 endforeach()
 
-add_executable(unit_tests ${unit_test_sources})
+# The allocator hooks, caught at link time: the C library is a DLL here.
+add_library(qbd_alloc_hooks_wrap OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/windows/alloc_hooks_wrap.cpp)
+target_link_libraries(qbd_alloc_hooks_wrap PRIVATE qbd_relaxed)
+set(qbd_wrap_allocator -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=free)
+
+add_executable(unit_tests ${unit_test_sources} $<TARGET_OBJECTS:qbd_alloc_hooks_wrap>)
 target_link_libraries(unit_tests PRIVATE qbd_relaxed qbd_game qbd_board qbd_items qbd_random
                       qbd_console qbd_console_headless qbd_windows_cells gtest gtest_main)
+target_link_options(unit_tests PRIVATE ${qbd_wrap_allocator})
 target_compile_definitions(unit_tests PRIVATE QBD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES ENVIRONMENT WINEDEBUG=-all)
@@ -35,11 +40,12 @@ gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
 # it under wine: nothing may be allocated once the title screen is up.
 add_executable(quillbarrowdance_counted ${PROJECT_SOURCE_DIR}/game/main.cpp
                ${PROJECT_SOURCE_DIR}/game/build_tree_items.cpp
-               ${CMAKE_CURRENT_SOURCE_DIR}/windows/allocation_counter.cpp)
+               ${CMAKE_CURRENT_SOURCE_DIR}/windows/allocation_counter.cpp
+               $<TARGET_OBJECTS:qbd_alloc_hooks_wrap>)
 target_link_libraries(quillbarrowdance_counted PRIVATE qbd_game qbd_items qbd_random qbd_console
                       qbd_relaxed)
-target_link_options(quillbarrowdance_counted PRIVATE
-  -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=_ZN7console6detail12backend_waitEi)
+target_link_options(quillbarrowdance_counted PRIVATE ${qbd_wrap_allocator}
+                    -Wl,--wrap=_ZN7console6detail12backend_waitEi)
 
 # Known cells and the keys as received, for the end-to-end tests under wine.
 add_executable(console_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_probe.cpp)
