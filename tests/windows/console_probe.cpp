@@ -1,13 +1,34 @@
 // Paints known cells through the console on the Windows side and shows the
 // keys it receives, for the end-to-end tests under wine: every byte of the
 // PC character set in rows 0..7 (32 a row, white), then on row 12 the
-// character, scan code and Ctrl flag of the last key. z ends it.
+// character, scan code and Ctrl flag of the last key. z ends it; s shrinks
+// the active screen buffer to 60x20 and g gives it 80x25 again, as a player
+// resizing the console window would.
+#include <windows.h>
+
 #include <cstdio>
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+
+namespace {
+
+// The buffer the console shows now, the game's own, through CONOUT$.
+void resize_active_buffer(SHORT columns, SHORT rows) {
+    HANDLE active =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (active == INVALID_HANDLE_VALUE) return;
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    if (columns < 80) SetConsoleWindowInfo(active, TRUE, &window);
+    SetConsoleScreenBufferSize(active, COORD{columns, rows});
+    SetConsoleWindowInfo(active, TRUE, &window);
+    CloseHandle(active);
+}
+
+}  // namespace
 
 int main() {
     console::install_break_handlers();
@@ -28,6 +49,8 @@ int main() {
             std::to_string(key.scan_code) + " " + std::to_string(key.ctrl) + "        ";
         console::print_text(0, 12, line, 7, 0);
         if (key.character == 'z') break;
+        if (key.character == 's') resize_active_buffer(60, 20);
+        if (key.character == 'g') resize_active_buffer(80, 25);
     }
     console::clear_screen();
     console::stop_terminal();

@@ -8,8 +8,9 @@
 // buffer when the game switches back to it; it leaves the pane's ISIG on, so
 // Ctrl-C typed in the pane is a signal, which wine hands the game as
 // CTRL_C_EVENT, never as a key; it gives the keypad's digits the scan codes
-// of the digit row; and it drops Unix environment variables whose names hold
-// a backslash, such as the item file override.
+// of the digit row; it keeps its size when the pane is resized; and it drops
+// Unix environment variables whose names hold a backslash, such as the item
+// file override.
 #pragma once
 
 #include <gtest/gtest.h>

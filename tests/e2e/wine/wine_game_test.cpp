@@ -222,6 +222,31 @@ TEST_F(WineConsole, KeysArriveWithPcScanCodes) {
     expect_clean_exit();
 }
 
+// A console that shrinks below 80x25 (the probe shrinks the game's buffer,
+// as a player shrinking the window would; wine's console does not follow
+// the pane's own size) shows the notice; given room again, the screen comes
+// back whole. Keys are taken meanwhile: z ends the probe under the notice.
+TEST_F(WineConsole, TooSmallShowsTheNoticeAndComesBackWhole) {
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    const e2e::Screen before = pane_->last_screen();
+    pane_->send_text("s");
+    ASSERT_TRUE(pane_->wait_for_text("Please make this window at least 80 columns by 25 rows."))
+        << pane_->last_screen().text();
+    EXPECT_FALSE(pane_->last_screen().contains("probe ready"));
+    pane_->send_text("g");
+    ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
+        return s.contains("probe ready") && s.contains("key 103 ");
+    })) << pane_->last_screen().text();
+    for (int row = 0; row < 11; ++row)
+        EXPECT_EQ(pane_->last_screen().row_text(row), before.row_text(row));
+    pane_->send_text("s");
+    ASSERT_TRUE(pane_->wait_for_text("Please make this window")) << pane_->last_screen().text();
+    pane_->send_text("z");
+    const auto status = pane_->wait_for_exit();
+    ASSERT_TRUE(status && status->exited && status->code == 0);
+    EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
+}
+
 // Runs the .exe in folder with no console at all: standard output and error,
 // and the exit status.
 struct Uncontained {
