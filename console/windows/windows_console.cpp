@@ -187,17 +187,32 @@ void on_abort(int) {
     restore_console();
 }
 
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+           GetConsoleMode(handle, &mode) != 0;
+}
+
+/*
+ * The player's buffer is kept by a handle of its own, opened as CONOUT$: the
+ * buffer shown now. wine's standard output handle follows whichever buffer is
+ * active, so it could not switch back to the player's.
+ */
 bool get_saved_console() {
     saved.input = GetStdHandle(STD_INPUT_HANDLE);
-    saved.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (saved.input == INVALID_HANDLE_VALUE || saved.input == nullptr ||
-        saved.output == INVALID_HANDLE_VALUE || saved.output == nullptr)
-        return false;
+    if (!is_console(saved.input) || !is_console(GetStdHandle(STD_OUTPUT_HANDLE))) return false;
+    saved.output =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (saved.output == INVALID_HANDLE_VALUE) return false;
     if (GetConsoleMode(saved.input, &saved.input_mode) == 0 ||
         GetConsoleMode(saved.output, &saved.output_mode) == 0 ||
         GetConsoleScreenBufferInfo(saved.output, &saved.buffer) == 0 ||
-        GetConsoleCursorInfo(saved.output, &saved.cursor) == 0)
+        GetConsoleCursorInfo(saved.output, &saved.cursor) == 0) {
+        CloseHandle(saved.output);
+        saved.output = INVALID_HANDLE_VALUE;
         return false;
+    }
     saved.output_code_page = GetConsoleOutputCP();
     saved.input_code_page = GetConsoleCP();
     return true;
@@ -216,6 +231,8 @@ void restore_console() {
     SetConsoleCP(saved.input_code_page);
     CloseHandle(screen);
     screen = INVALID_HANDLE_VALUE;
+    CloseHandle(saved.output);
+    saved.output = INVALID_HANDLE_VALUE;
 }
 
 void end_console_session() {
@@ -275,6 +292,8 @@ std::int32_t start_terminal(const char*& error_text) {
         CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (screen == INVALID_HANDLE_VALUE) {
+        CloseHandle(saved.output);
+        saved.output = INVALID_HANDLE_VALUE;
         error_text = "the console cannot give the game a screen buffer of its own";
         return terminal_unaddressable;
     }
@@ -300,9 +319,6 @@ std::int32_t start_terminal(const char*& error_text) {
 
 void stop_terminal() {
     if (taken == 0) return;
-    // The last frame too: a console that does not repaint the player's
-    // buffer on the switch back (wine's on a Unix terminal) keeps it.
-    present();
     AcquireSRWLockExclusive(&frame_lock);
     restore_console();
     ReleaseSRWLockExclusive(&frame_lock);

@@ -50,3 +50,7 @@ target_link_options(quillbarrowdance_counted PRIVATE ${qbd_wrap_allocator}
 # Known cells and the keys as received, for the end-to-end tests under wine.
 add_executable(console_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_probe.cpp)
 target_link_libraries(console_probe PRIVATE qbd_console qbd_relaxed)
+
+# How the console stands, before and after the game, for the restore test.
+add_executable(console_state ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_state.cpp)
+target_link_libraries(console_state PRIVATE qbd_relaxed)

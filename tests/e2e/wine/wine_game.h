@@ -4,13 +4,14 @@
 // Unix tests' helpers.
 //
 // Where wine's console differs from Windows' own: it shows PC light grey as
-// the terminal's default colour; it does not repaint the player's screen
-// buffer when the game switches back to it; it leaves the pane's ISIG on, so
+// the terminal's default colour; it leaves the pane's ISIG on, so
 // Ctrl-C typed in the pane is a signal, which wine hands the game as
 // CTRL_C_EVENT, never as a key; it gives the keypad's digits the scan codes
-// of the digit row; it keeps its size when the pane is resized; and it drops
-// Unix environment variables whose names hold a backslash, such as the item
-// file override.
+// of the digit row; it keeps its size when the pane is resized; its standard
+// output handle follows whichever screen buffer is active (the game keeps the
+// player's buffer by a CONOUT$ handle of its own); and it drops Unix
+// environment variables whose names hold a backslash, such as the item file
+// override.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +50,19 @@ inline std::string counted_game() {
 inline std::string console_probe() {
     const std::filesystem::path game = windows_game();
     return (game.parent_path().parent_path() / "tests" / "console_probe.exe").string();
+}
+
+// Writes how the console stands into a file, beside the probe.
+inline std::string console_state() {
+    const std::filesystem::path game = windows_game();
+    return (game.parent_path().parent_path() / "tests" / "console_state.exe").string();
+}
+
+// The Windows name of a Unix path, on wine's drive Z:.
+inline std::string windows_path(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return "Z:" + path;
 }
 
 // wine on a Unix terminal, without a display: its console is the pane.
@@ -162,8 +176,7 @@ class WineGame : public testing::Test {
         EXPECT_TRUE(status->exited);
         EXPECT_EQ(status->code, 0);
         EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
-        // wine's console keeps the last frame of the game's buffer on the
-        // pane; the game's last frame is a blank screen.
+        // The player's buffer is back: blank, as wine's console began.
         const e2e::Screen after = pane_->capture();
         for (int row = 0; row < 25; ++row) EXPECT_EQ(after.row_text(row), std::string(80, ' '));
     }

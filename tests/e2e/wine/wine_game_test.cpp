@@ -247,6 +247,39 @@ TEST_F(WineConsole, TooSmallShowsTheNoticeAndComesBackWhole) {
     EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
 }
 
+// The player's console as it was: cmd shows a line and console_state notes
+// how the console stands, the game runs and quits, console_state notes it
+// again. Modes, code pages, cursor, window, buffer and text all match, and
+// the player's line shows again.
+TEST_F(WineGame, QuitGivesTheConsoleBackAsItWas) {
+    const std::string before = folder_.path() + "/before.txt";
+    const std::string after = folder_.path() + "/after.txt";
+    const std::string state = windows_path(console_state());
+    const std::string line = "echo a line of the player&& " + state + " " + windows_path(before) +
+                             "&& " + windows_path(windows_game()) + "&& " + state + " " +
+                             windows_path(after);
+    pane_.emplace(
+        e2e::PaneOptions{.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line},
+                         .environment = wine_environment,
+                         .working_directory = folder_.path()});
+    ASSERT_TRUE(pane_->wait_for_text("Press any key to start.", 30s))
+        << pane_->last_screen().text();
+    pane_->send_text("x");
+    ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
+    pane_->send_text("q");
+    const auto status = pane_->wait_for_exit();
+    ASSERT_TRUE(status && status->exited && status->code == 0);
+    const auto read = [](const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string noted_before = read(before);
+    EXPECT_NE(noted_before.find("row 0: a line of the player"), std::string::npos) << noted_before;
+    EXPECT_EQ(read(after), noted_before);
+    EXPECT_EQ(pane_->capture().row_text(0), padded("a line of the player", 80));
+    EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
+}
+
 // Runs the .exe in folder with no console at all: standard output and error,
 // and the exit status.
 struct Uncontained {
@@ -303,13 +336,6 @@ TEST_F(WineGame, WithoutAConsoleSaysSoAndEnds) {
     // Standard error stays in text mode: Windows ends the line with CR LF.
     EXPECT_EQ(run.errors, "quillbarrowdance: standard input and output must be a terminal\r\n");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-}
-
-// The Windows name of a Unix path, on wine's drive Z:.
-std::string windows_path(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return "Z:" + path;
 }
 
 // The override names the item file, its name in any case, with a Windows
