@@ -15,6 +15,7 @@
 
 #include "console/glyphs.h"
 #include "console/headless.h"
+#include "console/small_window.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 
@@ -71,6 +72,8 @@ console::terminal::TerminalCapabilities xterm_like(int colours, bool bce) {
     caps.show_cursor = "\033[?25h";
     caps.colour_count = colours;
     caps.background_erase = bce;
+    caps.auto_margins = true;
+    caps.deferred_wrap = true;
     caps.utf8 = true;
     caps.expand = fake_expand;
     return caps;
@@ -376,7 +379,7 @@ TEST_F(Presenter, ShowsANoticeWhileTheTerminalIsTooSmall) {
     present();
     console::terminal::presenter_resize(79, 25);
     present();
-    EXPECT_NE(output.find(console::terminal::small_terminal_notice), std::string::npos);
+    EXPECT_NE(output.find(console::small_window_notice), std::string::npos);
     EXPECT_EQ(present(), 0u) << "the notice is sent once";
     console::terminal::presenter_resize(80, 25);
     model = Model{};
