@@ -10,9 +10,11 @@
 
 namespace console {
 
-// Shown from the top-left corner in place of the game.
+// Shown from the top-left corner in place of the game, the hint on the line
+// below, so that each stays whole in a narrow window.
 inline constexpr std::string_view small_window_notice =
-    "Please make this window at least 80 columns by 25 rows, or press q to quit.";
+    "Please make this window at least 80 columns by 25 rows.";
+inline constexpr std::string_view small_window_quit_hint = "Press q to quit.";
 
 // While the notice shows, q in any case (with any modifier, as in play) and
 // Ctrl-C end the program as the game's own quit does; every other key is

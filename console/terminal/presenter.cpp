@@ -372,6 +372,13 @@ void show_notice() {
         put(terminal.expand(terminal.move_to, 0, 0));
     }
     put(small_window_notice);
+    if (terminal.line_start != nullptr && terminal.down_one != nullptr) {
+        put(terminal.line_start);
+        put(terminal.down_one);
+    } else {
+        put(terminal.expand(terminal.move_to, 1, 0));
+    }
+    put(small_window_quit_hint);
     pen = Pen{};
     cursor = CursorPosition{};
     notice_up = true;
