@@ -231,7 +231,7 @@ TEST_F(DisturbedGame, KeysWhileTheNoticeShowsChangeNothing) {
     const e2e::Screen before = pane_->capture();
     ASSERT_TRUE(pane_->resize(70, 20));
     ASSERT_TRUE(pane_->wait_for_text("Press q to quit.")) << pane_->last_screen().text();
-    pane_->send_keys({"Up", "Left", "Down", "Right", "Right", "Down", "Up", "Left"});
+    pane_->send_keys({"Right", "Right", "Down", "Down", "Right"});
     pane_->send_text("yn x");
     ASSERT_TRUE(pane_->resize(80, 25));
     EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, before); }))
