@@ -44,7 +44,9 @@ const auto margin_cases = std::to_array<MarginCase>({
      false},  // pcansi
 });
 
-void PrintTo(const MarginCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MarginCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 Model model;
 void capture(std::span<const char> bytes) {

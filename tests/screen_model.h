@@ -24,7 +24,8 @@ namespace screen_model {
 
 // Capability strings as xterm has them; the parameterized ones are names the
 // fake expand knows.
-inline std::string_view fake_expand(const char* capability, std::int32_t first, std::int32_t second) {
+inline std::string_view fake_expand(const char* capability, std::int32_t first,
+                                    std::int32_t second) {
     static char buffer[32];
     const std::string_view name = capability;
     int length = 0;
@@ -283,13 +284,14 @@ inline std::string first_difference(const Model& model, int colours, bool corner
         const bool same =
             cell.glyph == (blank ? " " : console::cp437_utf8(character)) &&
             cell.bg == console::terminal::terminal_colour[static_cast<std::size_t>(bg)] &&
-            (blank || (cell.fg == console::terminal::terminal_colour[static_cast<std::size_t>(fg)] &&
-                       cell.bold == bold));
+            (blank ||
+             (cell.fg == console::terminal::terminal_colour[static_cast<std::size_t>(fg)] &&
+              cell.bold == bold));
         if (!same)
             return "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + " shows '" +
-                   cell.glyph + "' fg " + std::to_string(cell.fg) + " bg " + std::to_string(cell.bg) +
-                   " for byte " + std::to_string(character) + " attribute " +
-                   std::to_string(attribute);
+                   cell.glyph + "' fg " + std::to_string(cell.fg) + " bg " +
+                   std::to_string(cell.bg) + " for byte " + std::to_string(character) +
+                   " attribute " + std::to_string(attribute);
     }
     return "";
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/terminal/cursor_moves.h"
+#include "console/terminal/pen.h"
 #include "console/glyphs.h"
 #include "console/small_window.h"
 
@@ -71,104 +72,7 @@ Wrap wrap = Wrap::deferred;
 std::array<char, 32> insert_blank{};
 std::size_t insert_blank_length = 0;
 
-// How a cell looks: a blank shows only its background.
-struct Look {
-    std::uint8_t fg;
-    std::uint8_t bg;
-    bool bold;
-    bool blank;
-};
-
-struct Pen {
-    bool fg_known;
-    bool bg_known;
-    std::uint8_t fg;
-    std::uint8_t bg;
-    bool bold;
-};
 Pen pen{};
-
-// Every one of the 32 colour sequences expanded whole, from one pair of
-// capabilities.
-bool colours_usable = false;
-
-bool has_colour() {
-    return colours_usable;
-}
-
-// The bright half shows as bright colours where the terminal has 16, else as bold.
-Look look_of(std::uint8_t character, std::uint8_t attribute) {
-    Look look{static_cast<std::uint8_t>(attribute & 15), static_cast<std::uint8_t>(attribute >> 4),
-              false, is_blank_byte(character)};
-    if (terminal.colour_count < 16 || !has_colour()) {
-        // Bold needs sgr0 to end it, so it is used only where both exist.
-        look.bold = look.fg >= 8 && terminal.bold_on != nullptr && terminal.plain != nullptr;
-        look.fg &= 7;
-        look.bg &= 7;
-    }
-    return look;
-}
-
-struct Sequence {
-    std::array<char, 32> bytes;
-    std::size_t length;
-    std::string_view text() const { return {bytes.data(), length}; }
-};
-std::array<Sequence, 16> foreground_sequence{};
-std::array<Sequence, 16> background_sequence{};
-
-// A sequence that does not fit is left empty, never cut: a cut one would
-// swallow the glyphs after it.
-Sequence colour_sequence(const char* capability, std::int32_t colour) {
-    Sequence sequence{};
-    const std::string_view text = terminal.expand(capability, colour, 0);
-    if (text.size() > sequence.bytes.size()) return sequence;
-    sequence.length = text.size();
-    std::copy_n(text.begin(), sequence.length, sequence.bytes.begin());
-    return sequence;
-}
-
-bool take_colours(const char* foreground, const char* background, bool ansi_order) {
-    if (foreground == nullptr || background == nullptr) return false;
-    for (std::uint8_t colour = 0; colour < 16; ++colour) {
-        const std::int32_t number = ansi_order ? terminal_colour[colour] : colour;
-        foreground_sequence[colour] = colour_sequence(foreground, number);
-        background_sequence[colour] = colour_sequence(background, number);
-        if (foreground_sequence[colour].length == 0 || background_sequence[colour].length == 0)
-            return false;
-    }
-    return true;
-}
-
-// Brings pen to look, counting the bytes; sends them when emit is set.
-std::size_t switch_pen(Pen& to_change, Look look, bool emit) {
-    if (!has_colour()) return 0;
-    std::size_t cost = 0;
-    auto send = [&](std::string_view bytes) {
-        cost += bytes.size();
-        if (emit) put(bytes);
-    };
-    if (!look.blank && look.bold != to_change.bold) {
-        if (look.bold) {
-            send(terminal.bold_on);
-        } else {
-            send(terminal.plain);  // the only way back from bold
-            to_change.fg_known = to_change.bg_known = false;
-        }
-        to_change.bold = look.bold;
-    }
-    if (!look.blank && (!to_change.fg_known || to_change.fg != look.fg)) {
-        send(foreground_sequence[look.fg].text());
-        to_change.fg_known = true;
-        to_change.fg = look.fg;
-    }
-    if (!to_change.bg_known || to_change.bg != look.bg) {
-        send(background_sequence[look.bg].text());
-        to_change.bg_known = true;
-        to_change.bg = look.bg;
-    }
-    return cost;
-}
 
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
@@ -210,7 +114,7 @@ bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attri
 void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
     const std::uint8_t character = video[static_cast<std::size_t>(2 * index)];
     const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
-    switch_pen(pen, look_of(character, attribute), true);
+    switch_pen(pen, look_of(character, attribute), put);
     put(glyph_of(character));
     shown[static_cast<std::size_t>(index)] = {character, attribute, true};
     advance_cursor(1);
@@ -240,7 +144,7 @@ std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::i
     const std::int32_t length = end - index;
     const std::string_view bytes = terminal.expand(terminal.repeat_glyph, glyph[0], length);
     if (bytes.empty() || static_cast<std::int32_t>(bytes.size()) >= length) return 0;
-    switch_pen(pen, look_of(character, attribute), true);
+    switch_pen(pen, look_of(character, attribute), put);
     put(bytes);
     for (std::int32_t at = index; at < end; ++at)
         shown[static_cast<std::size_t>(at)] = {character, attribute, true};
@@ -267,12 +171,12 @@ void go_to(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
         for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at) {
             const std::uint8_t character = video[static_cast<std::size_t>(2 * at)];
             reprint += switch_pen(
-                trial, look_of(character, video[static_cast<std::size_t>(2 * at + 1)]), false);
+                trial, look_of(character, video[static_cast<std::size_t>(2 * at + 1)]), nullptr);
             reprint += glyph_of(character).size();
         }
-        reprint += switch_pen(trial, target, false);
+        reprint += switch_pen(trial, target, nullptr);
         Pen unchanged = pen;
-        if (reprint <= move.cost + switch_pen(unchanged, target, false)) {
+        if (reprint <= move.cost + switch_pen(unchanged, target, nullptr)) {
             for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at)
                 paint_cell(video, at);
             return;
@@ -296,13 +200,13 @@ void paint_corner(std::span<const std::uint8_t, video_bytes> video) {
         return;
     }
     go_to(video, screen_rows - 1, screen_columns - 2);
-    switch_pen(pen, look_of(video[at], video[at + 1]), true);
+    switch_pen(pen, look_of(video[at], video[at + 1]), put);
     put(glyph_of(video[at]));
     cursor.column = screen_columns - 1;
     go_to(video, screen_rows - 1, screen_columns - 2);
     const std::uint8_t character = video[at - 2];
     const std::uint8_t attribute = video[at - 1];
-    switch_pen(pen, look_of(character, attribute), true);
+    switch_pen(pen, look_of(character, attribute), put);
     if (insert_mode) {
         put(terminal.insert_on);
         put(glyph_of(character));
@@ -317,7 +221,7 @@ void paint_corner(std::span<const std::uint8_t, video_bytes> video) {
 }
 
 void clear_terminal() {
-    switch_pen(pen, Look{0, 0, false, true}, true);
+    switch_pen(pen, Look{0, 0, false, true}, put);
     put(terminal.clear_all);
     shown.fill({' ', 0, true});
     cursor = {true, true, 0, 0};
@@ -393,9 +297,7 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) 
     terminal = capabilities;
     output_sink = sink;
     cursor_moves_setup(capabilities);
-    colours_usable = terminal.colour_count >= 8 &&
-                     (take_colours(terminal.ansi_foreground, terminal.ansi_background, true) ||
-                      take_colours(terminal.pc_foreground, terminal.pc_background, false));
+    pen_setup(capabilities);
     wrap = !terminal.auto_margins   ? Wrap::stays
            : terminal.deferred_wrap ? Wrap::deferred
                                     : Wrap::immediate;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/presenter.h"
 #include "console/services_internal.h"
@@ -43,83 +44,25 @@ timespec last_input{};
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
 
-// Capability strings copied without their padding marks ($<5>), which only
-// tputs would understand. One that does not fit counts as absent: cut, it
-// would send half a sequence.
+// Capability strings copied without their padding marks. One that does not
+// fit counts as absent: cut, it would send half a sequence.
 std::array<char, 4096> capability_pool{};
 std::size_t pool_used = 0;
 std::array<char, 256> expanded{};
-
-constexpr std::size_t does_not_fit = static_cast<std::size_t>(-1);
-
-// The length copied, or does_not_fit.
-std::size_t strip_padding(const char* from, char* to, std::size_t room) {
-    std::size_t length = 0;
-    for (const char* at = from; *at != '\0'; ++at) {
-        if (at[0] == '$' && at[1] == '<') {
-            const char* end = std::strchr(at, '>');
-            if (end != nullptr) {
-                at = end;
-                continue;
-            }
-        }
-        if (length + 1 >= room) return does_not_fit;
-        to[length++] = *at;
-    }
-    if (room == 0) return does_not_fit;
-    to[length] = '\0';
-    return length;
-}
 
 const char* capability(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
         return nullptr;
     char* copy = capability_pool.data() + pool_used;
-    const std::size_t length = strip_padding(value, copy, capability_pool.size() - pool_used);
+    const std::size_t length = copy_without_padding(value, copy, capability_pool.size() - pool_used);
     if (length == does_not_fit) return nullptr;
     pool_used += length + 1;
     return copy;
 }
 
-/*
- * Whether a capability reads a parameter as a string (%s, %l): tiparm would
- * follow the number we hand it as a pointer. Such a capability counts as
- * absent. The printf-like form is %[[:]flags][width[.precision]]conversion;
- * the colon lets a '-' flag follow without meaning subtraction.
- */
-bool reads_a_string(const char* format) {
-    for (const char* at = format; *at != '\0'; ++at) {
-        if (*at != '%') continue;
-        ++at;
-        if (*at == '\0') return false;
-        if (*at == '\'') {  // %'c': a character constant
-            if (at[1] == '\0' || at[2] == '\0') return false;
-            at += 2;
-            continue;
-        }
-        if (*at == '{') {  // %{nn}: a number constant
-            while (*at != '\0' && *at != '}') ++at;
-            if (*at == '\0') return false;
-            continue;
-        }
-        if (*at == 'p' || *at == 'P' || *at == 'g') {  // a parameter or variable by name
-            if (at[1] == '\0') return false;
-            ++at;
-            continue;
-        }
-        const char* conversion = at;
-        const bool colon = *conversion == ':';
-        if (colon) ++conversion;
-        while (*conversion != '\0' && std::strchr(colon ? "-+# " : "# ", *conversion) != nullptr)
-            ++conversion;
-        while ((*conversion >= '0' && *conversion <= '9') || *conversion == '.') ++conversion;
-        if (*conversion == 's' || *conversion == 'l') return true;
-    }
-    return false;
-}
-
-// A capability that takes numbers, absent where it would read a string.
+// A capability that takes numbers, absent where it would read a string:
+// handed a number, tiparm would follow it as a pointer.
 const char* numeric_capability(const char* name) {
     const char* value = capability(name);
     return value != nullptr && !reads_a_string(value) ? value : nullptr;
@@ -131,7 +74,7 @@ std::string_view expand(const char* format, std::int32_t first, std::int32_t sec
     if (format == nullptr) return {};
     const char* result = tiparm(format, first, second, 0, 0, 0, 0, 0, 0, 0);
     if (result == nullptr) return {};
-    const std::size_t length = strip_padding(result, expanded.data(), expanded.size());
+    const std::size_t length = copy_without_padding(result, expanded.data(), expanded.size());
     if (length == does_not_fit) return {};
     return {expanded.data(), length};
 }
@@ -195,33 +138,8 @@ TerminalCapabilities presenter_capabilities() {
     return found;
 }
 
-// A mode the set-up turns on and the restore off: both or neither is sent.
-struct ModePair {
-    const char* on = nullptr;
-    const char* off = nullptr;
-};
-
-ModePair mode_pair(const char* on, const char* off) {
-    if (on == nullptr || off == nullptr) return {};
-    return {on, off};
-}
-
 std::size_t length_of(const char* bytes) {
     return bytes != nullptr ? std::strlen(bytes) : 0;
-}
-
-// Keeps, in set-up order, the pairs whose two halves both fit.
-void fit_pairs(std::span<ModePair> pairs, std::size_t enter_room, std::size_t restore_room) {
-    for (ModePair& pair : pairs) {
-        const std::size_t on = length_of(pair.on);
-        const std::size_t off = length_of(pair.off);
-        if (on <= enter_room && off <= restore_room) {
-            enter_room -= on;
-            restore_room -= off;
-        } else {
-            pair = {};
-        }
-    }
 }
 
 /*

@@ -60,14 +60,10 @@ constexpr auto guarded_signals = std::to_array<GuardedSignal>({
 #ifdef SIGEMT
     {SIGEMT, Reaction::crash},
 #endif
-    {SIGTSTP, Reaction::stop},
-    {SIGCONT, Reaction::resume},
-    {SIGWINCH, Reaction::resize},
-    {SIGSEGV, Reaction::crash},
-    {SIGBUS, Reaction::crash},
-    {SIGFPE, Reaction::crash},
-    {SIGILL, Reaction::crash},
-    {SIGABRT, Reaction::crash},
+    {SIGTSTP, Reaction::stop},    {SIGCONT, Reaction::resume},
+    {SIGWINCH, Reaction::resize}, {SIGSEGV, Reaction::crash},
+    {SIGBUS, Reaction::crash},    {SIGFPE, Reaction::crash},
+    {SIGILL, Reaction::crash},    {SIGABRT, Reaction::crash},
     {SIGTRAP, Reaction::crash},  // a breakpoint: returning would run on into it
     {SIGSYS, Reaction::crash},   // a refused system call
 });

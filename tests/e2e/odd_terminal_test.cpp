@@ -44,7 +44,9 @@ struct TerminfoCase {
     bool rmcup_shown;          // the marked rmcup was sent at the end
 };
 
-void PrintTo(const TerminfoCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TerminfoCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The rmcup of every entry prints a mark, so the end shows whether it was sent.
 const std::string marked_rmcup = "rmcup=\\E[?1049lrmcup was sent,";
@@ -102,7 +104,9 @@ struct UnknownSizeCase {
     std::vector<std::string> environment;
 };
 
-void PrintTo(const UnknownSizeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnknownSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The terminal reports 0x0; whatever else says a size, the game plays.
 const std::vector<UnknownSizeCase> unknown_size_cases = {
@@ -119,10 +123,10 @@ TEST_P(UnknownSize, PlaysAt80By25) {
     folder.write_items(200);
     std::vector<std::string> environment = GetParam().environment;
     environment.push_back("LC_ALL=C.UTF-8");
-    e2e::TmuxPane pane({.command = {"sh", "-c", "stty rows 0 cols 0 && exec \"$0\"",
-                                    QBD_GAME_BINARY},
-                        .environment = environment,
-                        .working_directory = folder.path()});
+    e2e::TmuxPane pane(
+        {.command = {"sh", "-c", "stty rows 0 cols 0 && exec \"$0\"", QBD_GAME_BINARY},
+         .environment = environment,
+         .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.wait_for_text(start_text)) << pane.last_screen().text();
     EXPECT_FALSE(pane.last_screen().contains("Please make this window"));

@@ -151,7 +151,9 @@ struct StallCase {
     bool non_blocking;  // O_NONBLOCK set on the terminal before the game starts
 };
 
-void PrintTo(const StallCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StallCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const auto stall_cases = std::to_array<StallCase>({
     {"BlockingTerminal", false},

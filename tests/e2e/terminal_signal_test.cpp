@@ -20,18 +20,20 @@ struct SignalCase {
     bool ignored_at_start;  // the probe starts with the signal ignored, as under nohup
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const std::vector<SignalCase> signal_cases = {
-    {"Sigquit", SIGQUIT, false},                // Ctrl-\ from another terminal, kill -QUIT
-    {"Sigpipe", SIGPIPE, false},                // sent from outside
-    {"Sigusr1", SIGUSR1, false},                // meaningless to the game, ends it by default
-    {"Sigalrm", SIGALRM, false},                //
-    {"Sigxcpu", SIGXCPU, false},                // past the soft CPU limit
-    {"Sigtrap", SIGTRAP, false},                // a breakpoint without a debugger
-    {"RealTime", SIGRTMIN + 2, false},          // the real-time signals end it too
-    {"SigquitIgnoredAtStart", SIGQUIT, true},   // a background job of a script
-    {"Sigusr2IgnoredAtStart", SIGUSR2, true},   //
+    {"Sigquit", SIGQUIT, false},               // Ctrl-\ from another terminal, kill -QUIT
+    {"Sigpipe", SIGPIPE, false},               // sent from outside
+    {"Sigusr1", SIGUSR1, false},               // meaningless to the game, ends it by default
+    {"Sigalrm", SIGALRM, false},               //
+    {"Sigxcpu", SIGXCPU, false},               // past the soft CPU limit
+    {"Sigtrap", SIGTRAP, false},               // a breakpoint without a debugger
+    {"RealTime", SIGRTMIN + 2, false},         // the real-time signals end it too
+    {"SigquitIgnoredAtStart", SIGQUIT, true},  // a background job of a script
+    {"Sigusr2IgnoredAtStart", SIGUSR2, true},  //
 };
 
 class FatalSignal : public testing::TestWithParam<SignalCase> {};
