@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 // when it says so.
 class BarePty {
   public:
-    BarePty(const std::string& folder, bool non_blocking) {
+    BarePty(const std::string& folder, bool non_blocking, bool ignore_hang_up) {
         winsize size{};
         size.ws_col = 80;
         size.ws_row = 25;
@@ -44,11 +44,13 @@ class BarePty {
         tcgetattr(slave_, &modes_before_);
         pid_ = fork();
         if (pid_ == 0) {
+            close(master_);  // else the game itself would keep its terminal open
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
             for (int fd : {0, 1, 2}) dup2(slave_, fd);
             // One open file description behind all three, as a shell leaves it.
             if (non_blocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+            if (ignore_hang_up) signal(SIGHUP, SIG_IGN);  // as nohup does
             if (chdir(folder.c_str()) != 0) _exit(126);
             setenv("TERM", "tmux-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
@@ -132,6 +134,12 @@ class BarePty {
         return std::nullopt;
     }
 
+    // The reader goes away for good, as when its window is closed.
+    void close_master() {
+        close(master_);
+        master_ = -1;
+    }
+
     termios modes_now() const {
         termios modes{};
         tcgetattr(master_, &modes);
@@ -146,9 +154,12 @@ class BarePty {
     termios modes_before_{};
 };
 
+enum class Ending { sigterm, hang_up };
+
 struct StallCase {
     const char* name;
     bool non_blocking;  // O_NONBLOCK set on the terminal before the game starts
+    Ending ending;      // while stalled: SIGTERM, or the terminal closed under nohup
 };
 
 void PrintTo(const StallCase& c, std::ostream* out) {
@@ -156,16 +167,17 @@ void PrintTo(const StallCase& c, std::ostream* out) {
 }
 
 const auto stall_cases = std::to_array<StallCase>({
-    {"BlockingTerminal", false},
-    {"NonBlockingTerminal", true},
+    {"BlockingTerminal", false, Ending::sigterm},
+    {"NonBlockingTerminal", true, Ending::sigterm},
+    {"ClosedUnderNohup", true, Ending::hang_up},  // the write fails: the end of a hang-up
 });
 
 class StalledOutput : public testing::TestWithParam<StallCase> {};
 
-TEST_P(StalledOutput, SleepsAndStillEndsBySigterm) {
+TEST_P(StalledOutput, SleepsAndStillEnds) {
     game_e2e::GameFolder folder;
     folder.write_items(200);
-    BarePty pty(folder.path(), GetParam().non_blocking);
+    BarePty pty(folder.path(), GetParam().non_blocking, GetParam().ending == Ending::hang_up);
     ASSERT_TRUE(pty.started());
     ASSERT_GT(pty.read_until_quiet(300ms), 0u) << "the title came";
 
@@ -188,6 +200,13 @@ TEST_P(StalledOutput, SleepsAndStillEndsBySigterm) {
     std::cout << "CPU while stalled: " << used * 1000 / ticks_per_second << " ms in 1000 ms\n";
     EXPECT_LT(used, ticks_per_second / 10) << "the game spins while its output is stuck";
 
+    if (GetParam().ending == Ending::hang_up) {
+        pty.close_master();
+        const std::optional<int> status = pty.wait_status(5s);
+        ASSERT_TRUE(status.has_value()) << "the game outlived its terminal";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP);
+        return;
+    }
     // The reader never comes back: the signal alone must end the game.
     const auto sent = Clock::now();
     ASSERT_EQ(kill(pty.pid(), SIGTERM), 0);
