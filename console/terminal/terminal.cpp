@@ -55,7 +55,8 @@ const char* capability(const char* name) {
     if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
         return nullptr;
     char* copy = capability_pool.data() + pool_used;
-    const std::size_t length = copy_without_padding(value, copy, capability_pool.size() - pool_used);
+    const std::size_t room = capability_pool.size() - pool_used;
+    const std::size_t length = copy_without_padding(value, copy, room);
     if (length == does_not_fit) return nullptr;
     pool_used += length + 1;
     return copy;
@@ -219,8 +220,11 @@ std::int32_t assumed_size(const char* variable, const char* capability, std::int
 void query_size() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
-    presenter_resize(size.ws_col > 0 ? size.ws_col : assumed_size("COLUMNS", "cols", screen_columns),
-                     size.ws_row > 0 ? size.ws_row : assumed_size("LINES", "lines", screen_rows));
+    const std::int32_t width =
+        size.ws_col > 0 ? size.ws_col : assumed_size("COLUMNS", "cols", screen_columns);
+    const std::int32_t height =
+        size.ws_row > 0 ? size.ws_row : assumed_size("LINES", "lines", screen_rows);
+    presenter_resize(width, height);
 }
 
 // Raw mode: no echo, no line editing, the signal keys and flow control off

@@ -234,8 +234,8 @@ TEST_F(DisturbedGame, KeysWhileTheNoticeShowsChangeNothing) {
     pane_->send_keys({"Right", "Right", "Down", "Down", "Right"});
     pane_->send_text("yn x");
     ASSERT_TRUE(pane_->resize(80, 25));
-    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, before); }))
-        << pane_->last_screen().text();
+    const auto as_before = [&](const e2e::Screen& s) { return same_game_screen(s, before); };
+    EXPECT_TRUE(pane_->wait_until(as_before)) << pane_->last_screen().text();
     EXPECT_FALSE(pane_->exit_status().has_value());
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     pane_->send_text("q");
