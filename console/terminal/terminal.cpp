@@ -40,7 +40,7 @@ bool cursor_wanted = false;
 timespec last_input{};
 
 // Set-up sends these, after raw mode: keypad transmit mode, the alternate
-// screen, the cursor hidden.
+// screen, the cursor hidden, and the margins off where they wrap at once.
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
 
@@ -124,10 +124,9 @@ TerminalCapabilities presenter_capabilities() {
     found.pc_background = numeric_capability("setb");
     found.hide_cursor = capability("civis");
     found.show_cursor = capability("cnorm");
-    found.insert_on = capability("smir");
-    found.insert_off = capability("rmir");
-    if (found.insert_on == nullptr || found.insert_off == nullptr)
-        found.insert_on = found.insert_off = nullptr;
+    const ModePair insert_mode = mode_pair(capability("smir"), capability("rmir"));
+    found.insert_on = insert_mode.on;
+    found.insert_off = insert_mode.off;
     found.insert_one = capability("ich1");
     found.insert_many = numeric_capability("ich");
     found.colour_count = tigetnum("colors");

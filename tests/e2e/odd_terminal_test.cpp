@@ -42,6 +42,7 @@ struct TerminfoCase {
     const char* name;
     std::string capabilities;  // over tmux-256color, in terminfo source
     bool rmcup_shown;          // the marked rmcup was sent at the end
+    bool margins_off;          // while the game runs
 };
 
 void PrintTo(const TerminfoCase& c, std::ostream* out) {
@@ -53,14 +54,23 @@ const std::string marked_rmcup = "rmcup=\\E[?1049lrmcup was sent,";
 
 const std::vector<TerminfoCase> terminfo_cases = {
     // tparm would take the colour number for a pointer.
-    {"StringParameterInSetaf", "setaf=\\E[3%p1%sm, setab=\\E[4%p1%sm," + marked_rmcup, true},
+    {"StringParameterInSetaf", "setaf=\\E[3%p1%sm, setab=\\E[4%p1%sm," + marked_rmcup, true, false},
     // Cut to fit, the 300 bytes would end inside a sequence that eats a letter.
-    {"OverlongSetaf", "setaf=" + repeated("\\E[3%p1%dm", 60) + "," + marked_rmcup, true},
-    {"PairedAlternateScreen", "smcup=\\E[?1049h," + marked_rmcup, true},
+    {"OverlongSetaf", "setaf=" + repeated("\\E[3%p1%dm", 60) + "," + marked_rmcup, true, false},
+    {"PairedAlternateScreen", "smcup=\\E[?1049h," + marked_rmcup, true, false},
     // Too long to send, so its rmcup must not be sent either.
     {"OverlongSmcupDropsItsRmcup", "smcup=\\E[?1049h" + repeated("\\E[m", 200) + "," + marked_rmcup,
-     false},
+     false, false},
+    // The last column wraps at once: margins off while the game runs, and on
+    // again after.
+    {"ImmediateWrapTurnsMarginsOff", "xenl@, rmam=\\E[?7l, smam=\\E[?7h," + marked_rmcup, true,
+     true},
 };
+
+// Whether the pane's margins wrap (DECAWM), as tmux keeps it.
+bool wraps(const e2e::TmuxPane& pane) {
+    return pane.tmux({"display-message", "-p", "-t", "e2e", "#{wrap_flag}"}) == "1\n";
+}
 
 class OddTerminfo : public testing::TestWithParam<TerminfoCase> {
   protected:
@@ -89,9 +99,11 @@ TEST_P(OddTerminfo, ShowsTheTitleAndPairsItsModes) {
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.wait_for_text(start_text)) << pane.last_screen().text();
     EXPECT_EQ(pane.last_screen().row_text(0).substr(0, title.size()), title);
+    EXPECT_EQ(wraps(pane), !GetParam().margins_off);
     ASSERT_NO_FATAL_FAILURE(quit_from_the_title(pane));
     EXPECT_EQ(pane.capture().contains("rmcup was sent"), GetParam().rmcup_shown)
         << pane.capture().text();
+    EXPECT_TRUE(wraps(pane)) << "margins on again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, OddTerminfo, testing::ValuesIn(terminfo_cases),
