@@ -91,7 +91,9 @@ termios saved_modes{};
 int wake_pipe[2] = {-1, -1};
 
 // A descriptor of the terminal of our own, non-blocking, so that waiting for
-// room never changes the flags the shell shares with us.
+// room never changes the flags the shell shares with us. Where the terminal
+// has no name to open it by, standard output serves, and a write to a
+// stalled terminal may then block in the kernel until its reader returns.
 int output = STDOUT_FILENO;
 bool output_blocks = true;
 
