@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "console/glyphs.h"
+#include "console/keyboard.h"
 #include "console/services_internal.h"
+#include "console/small_window.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/console_session.h"
 #include "console/windows/key_translation.h"
@@ -20,10 +22,6 @@
 namespace console::windows {
 
 namespace {
-
-// The same words the Unix terminal shows while its window is too small.
-constexpr std::string_view small_window_notice =
-    "Please make this window at least 80 columns by 25 rows.";
 
 // How the player's console stood before the game took it.
 struct SavedConsole {
@@ -74,7 +72,18 @@ void write_rectangle(const CellRectangle& r) {
         shown_known = false;  // try again whole next time
 }
 
-// The window is too small for the screen: say so in its top left corner.
+// Writes text from column 0 of row, in the colours already there.
+void write_text(std::string_view text, SHORT row) {
+    std::array<WCHAR, 80> wide{};
+    const std::size_t length = std::min(text.size(), wide.size());
+    for (std::size_t i = 0; i < length; ++i) wide[i] = static_cast<WCHAR>(text[i]);
+    DWORD done = 0;
+    WriteConsoleOutputCharacterW(screen, wide.data(), static_cast<DWORD>(length), COORD{0, row},
+                                 &done);
+}
+
+// The window is too small for the screen: say so in its top left corner,
+// and how to quit on the line below.
 void show_notice() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(screen, &info) == 0) return;
@@ -82,11 +91,8 @@ void show_notice() {
     DWORD done = 0;
     FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
     FillConsoleOutputAttribute(screen, 0x07, cells, COORD{0, 0}, &done);
-    std::array<WCHAR, small_window_notice.size()> text{};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<WCHAR>(small_window_notice[i]);
-    WriteConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0},
-                                 &done);
+    write_text(small_window_notice, 0);
+    write_text(small_window_quit_hint, 1);
     notice_shown = true;
 }
 
@@ -146,25 +152,39 @@ void fit_window() {
     room = window_has_room();
 }
 
+// A quit while the notice hides the game, which cannot see the key: the end
+// the game's own quit makes, with the console put back and status 0.
+[[noreturn]] void quit_from_notice() {
+    stop_terminal();
+    remove_break_handlers();
+    std::exit(0);
+}
+
+void take_key(const KEY_EVENT_RECORD& key) {
+    BiosKey keystroke{};
+    if (!translate_key({key.bKeyDown != 0, key.wVirtualKeyCode, key.wVirtualScanCode,
+                        static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState},
+                       keystroke))
+        return;
+    if (!room) {  // the hidden game gets no keys at all
+        if (quits_small_window(keystroke)) quit_from_notice();
+        return;
+    }
+    // A held key comes once with its repeat count; the PC queued each.
+    for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n)
+        if (!detail::queue_key(keystroke)) break;
+}
+
+// Mouse, focus and menu events are dropped.
 void take_records(DWORD count) {
-    bool resized = false;
     for (DWORD i = 0; i < count; ++i) {
         const INPUT_RECORD& record = records[i];
-        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
-        if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
-        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-        BiosKey keystroke{};
-        if (!translate_key({key.bKeyDown != 0, key.wVirtualKeyCode, key.wVirtualScanCode,
-                            static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState},
-                           keystroke))
-            continue;
-        // A held key comes once with its repeat count; the PC queued each.
-        for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n)
-            if (!detail::queue_key(keystroke)) break;
-    }
-    if (resized) {
-        room = window_has_room();
-        shown_known = false;  // the console may have lost or moved cells
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            room = window_has_room();
+            shown_known = false;  // the console may have lost or moved cells
+        } else if (record.EventType == KEY_EVENT) {
+            take_key(record.Event.KeyEvent);
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // Paints known cells through the console on the Windows side and shows the
 // keys it receives, for the end-to-end tests under wine: every byte of the
 // PC character set in rows 0..7 (32 a row, white), then on row 12 the
-// character, scan code and Ctrl flag of the last key. z ends it; s shrinks
-// the active screen buffer to 60x20 and g gives it 80x25 again, as a player
-// resizing the console window would.
+// character, scan code and Ctrl flag of the last key. z ends it. s shrinks
+// the active screen buffer to 60x20, as a player shrinking the console window
+// would, and gives it 80x25 again once a file named "grow" appears in the
+// current folder (keys do not reach the probe while the notice shows).
 #include <windows.h>
 
 #include <cstdio>
@@ -28,6 +29,14 @@ void resize_active_buffer(SHORT columns, SHORT rows) {
     CloseHandle(active);
 }
 
+// Waits for the file "grow", then gives the buffer its room back.
+DWORD WINAPI grow_when_asked(void*) {
+    while (GetFileAttributesA("grow") == INVALID_FILE_ATTRIBUTES) Sleep(20);
+    DeleteFileA("grow");
+    resize_active_buffer(80, 25);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -49,8 +58,10 @@ int main() {
             std::to_string(key.scan_code) + " " + std::to_string(key.ctrl) + "        ";
         console::print_text(0, 12, line, 7, 0);
         if (key.character == 'z') break;
-        if (key.character == 's') resize_active_buffer(60, 20);
-        if (key.character == 'g') resize_active_buffer(80, 25);
+        if (key.character == 's') {
+            resize_active_buffer(60, 20);
+            CloseHandle(CreateThread(nullptr, 0, grow_when_asked, nullptr, 0, nullptr));
+        }
     }
     console::clear_screen();
     console::stop_terminal();

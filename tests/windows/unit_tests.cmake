@@ -7,13 +7,16 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${QBD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-# These test the Unix side itself (the terminal's key decoder, presenter, key
-# table and colours, the POSIX file services): they stay in the Linux build.
+# These test the Unix side itself (the terminal's capabilities, key decoder,
+# presenter, key table and colours, the POSIX file services): they stay in
+# the Linux build.
 # tests/windows/ holds their Windows counterparts.
 set(unix_only_tests
+  capability_text_test.cpp
   glyphs_test.cpp
   item_file_test.cpp
   key_decoder_test.cpp
+  presenter_margins_test.cpp
   presenter_test.cpp
   web_keys_test.cpp
 )

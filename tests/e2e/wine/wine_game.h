@@ -70,8 +70,33 @@ inline std::vector<std::string> wine_command(const std::string& exe = windows_ga
     return {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, exe};
 }
 
-inline const std::vector<std::string> wine_environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8",
-                                                          "WINEDEBUG=-all"};
+inline const std::vector<std::string> wine_environment = {
+    "TERM=tmux-256color", "LC_ALL=C.UTF-8", "WINEDEBUG=-all", "WINEPREFIX=" QBD_WINE_PREFIX};
+
+/*
+ * One wine prefix of the build and one persistent wineserver for the whole
+ * run, started here, outside any pane: a server that a pane's wine started
+ * would end with that pane's tmux server, just as the next pane's wine
+ * connects to it. The first run creates the prefix.
+ */
+class WineServer : public testing::Environment {
+  public:
+    void SetUp() override {
+        if (windows_game().empty()) return;
+        setenv("WINEPREFIX", QBD_WINE_PREFIX, 1);
+        setenv("WINEDEBUG", "-all", 1);
+        // Its own output elsewhere: wine's services outlive the command.
+        e2e::run_program({"sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"});
+        e2e::run_program(
+            {"sh", "-c", "\"$0\" cmd /c exit </dev/null >/dev/null 2>&1", QBD_WINE_PROGRAM});
+    }
+    void TearDown() override {
+        if (windows_game().empty()) return;
+        e2e::run_program({"sh", "-c", "wineserver -k </dev/null >/dev/null 2>&1"});
+    }
+};
+
+inline testing::Environment* const wine_server = testing::AddGlobalTestEnvironment(new WineServer);
 
 class WineGame : public testing::Test {
   protected:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "console/small_window.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
 
@@ -224,24 +225,29 @@ TEST_F(WineConsole, KeysArriveWithPcScanCodes) {
 
 // A console that shrinks below 80x25 (the probe shrinks the game's buffer,
 // as a player shrinking the window would; wine's console does not follow
-// the pane's own size) shows the notice; given room again, the screen comes
-// back whole. Keys are taken meanwhile: z ends the probe under the notice.
+// the pane's own size) shows the notice and how to quit, and the hidden
+// program gets no keys; given room again, the screen comes back whole. q
+// under the notice quits, the console put back.
 TEST_F(WineConsole, TooSmallShowsTheNoticeAndComesBackWhole) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
     const e2e::Screen before = pane_->last_screen();
+    const auto notice_up = [](const e2e::Screen& s) {
+        return s.row_text(0).rfind(std::string(console::small_window_notice), 0) == 0 &&
+               s.row_text(1).rfind(std::string(console::small_window_quit_hint), 0) == 0;
+    };
     pane_->send_text("s");
-    ASSERT_TRUE(pane_->wait_for_text("Please make this window at least 80 columns by 25 rows."))
-        << pane_->last_screen().text();
+    ASSERT_TRUE(pane_->wait_until(notice_up)) << pane_->last_screen().text();
     EXPECT_FALSE(pane_->last_screen().contains("probe ready"));
-    pane_->send_text("g");
+    pane_->send_text("x");  // dropped: the probe would show it
+    std::ofstream(folder_.path() + "/grow").put('\n');
     ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
-        return s.contains("probe ready") && s.contains("key 103 ");
+        return s.contains("probe ready") && s.row_text(12).rfind("key 115 31 0 ", 0) == 0;
     })) << pane_->last_screen().text();
     for (int row = 0; row < 11; ++row)
         EXPECT_EQ(pane_->last_screen().row_text(row), before.row_text(row));
     pane_->send_text("s");
-    ASSERT_TRUE(pane_->wait_for_text("Please make this window")) << pane_->last_screen().text();
-    pane_->send_text("z");
+    ASSERT_TRUE(pane_->wait_until(notice_up)) << pane_->last_screen().text();
+    pane_->send_text("q");
     const auto status = pane_->wait_for_exit();
     ASSERT_TRUE(status && status->exited && status->code == 0);
     EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
