@@ -50,27 +50,6 @@ class Game : public testing::Test {
         FAIL() << "no board without a grey # item in ten runs";
     }
 
-    // A touch is seen by what it paints on the message line, so the line must
-    // not still show the previous description (which may be the same one): a
-    // step off to a free cell and back blanks it.
-    void blank_message_line() {
-        const e2e::Screen screen = pane_->capture();
-        if (screen.row_text(1).substr(0, 72) == std::string(72, ' ')) return;
-        const Spot home = robot_;
-        for (std::size_t d = 0; d < steps.size(); ++d) {
-            const Spot away = moved(home, steps[d]);
-            if (!on_board(away) || cell_of(screen, away).glyph != " ") continue;
-            const std::size_t back = d ^ 1;  // Up/Down and Left/Right are pairs
-            pane_->send_keys({steps[d].key, steps[back].key});
-            ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
-                return is_robot(cell_of(s, home)) && !is_robot(cell_of(s, away)) &&
-                       s.row_text(1).substr(0, 72) == std::string(72, ' ');
-            })) << pane_->last_screen().text();
-            return;
-        }
-        FAIL() << "the robot is walled in by items\n" << screen.text();
-    }
-
     // Touches items, nearest first, until the kitten shows up; returns when
     // the found message is on the screen.
     void find_kitten() {
@@ -87,7 +66,7 @@ class Game : public testing::Test {
                 walk(screen, robot_, [&](Spot s) { return untouched_next_to(s).has_value(); });
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
             ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
-            ASSERT_NO_FATAL_FAILURE(blank_message_line());
+            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
             const std::size_t d = *untouched_next_to(robot_);
             const Spot item = moved(robot_, steps[d]);
             touched.insert({item.x, item.y});
