@@ -5,10 +5,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/game_screen.h"
@@ -248,6 +251,22 @@ TEST_F(Game, CtrlCQuitsAndABreakSignalDoesNot) {
     expect_clean_exit();
 }
 
+// F2 cut in two by a slow link is still F2, and play goes on.
+TEST_F(Game, SplitFunctionKeysDoNotQuit) {
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    for (const auto& [first, rest] : {std::pair{"\033", "OQ"}, std::pair{"\033[1;5", "Q"}}) {
+        pane_->send_bytes(first);
+        std::this_thread::sleep_for(300ms);
+        pane_->send_bytes(rest);
+    }
+    const auto step = walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
+    ASSERT_TRUE(step);
+    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));  // still playing
+    EXPECT_FALSE(pane_->exit_status().has_value());
+    pane_->send_text("q");
+    expect_clean_exit();
+}
+
 TEST_F(Game, KittenPlayAgainAndNo) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     const e2e::Screen first_board = pane_->last_screen();
@@ -264,6 +283,10 @@ TEST_F(Game, KittenPlayAgainAndNo) {
     EXPECT_EQ(prompt.at(75, 1).glyph, "#");
 
     pane_->send_keys({"Enter", "q", "Up"});  // no answers
+    // Nor keypad "." in application mode, cut in two by a slow link.
+    pane_->send_bytes("\033O");
+    std::this_thread::sleep_for(300ms);
+    pane_->send_bytes("n");
     pane_->send_text("y");
     ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
     EXPECT_NE(pane_->last_screen().text(), first_board.text());
@@ -278,6 +301,52 @@ TEST_F(Game, KittenPlayAgainAndNo) {
     ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
     pane_->send_text("n");
     expect_clean_exit();
+}
+
+struct AltCase {
+    const char* term;
+    bool xterm_meta;  // its description says Alt sets the eighth bit, as in xterm
+};
+
+// Alt-Q quits wherever the game runs. xterm sends Alt as the eighth bit by
+// default (Alt-q as the character ñ); the game asks it for ESC and the key
+// instead (mode 1036), first saving xterm's own setting, and puts that back
+// at the end. Other terminals send ESC already and are not asked.
+TEST(GameKeys, AltQQuits) {
+    for (const AltCase c : {AltCase{"xterm-256color", true}, AltCase{"tmux-256color", false}}) {
+        SCOPED_TRACE(c.term);
+        GameFolder folder;
+        folder.write_items(200);
+        const std::string log = folder.path() + "/output";
+        e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
+                            .environment = {std::string("TERM=") + c.term, "LC_ALL=C.UTF-8"},
+                            .working_directory = folder.path(),
+                            .output_log = log});
+        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+        pane.send_text(" ");
+        ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+        pane.send_keys({"M-q"});
+        const auto exit = pane.wait_for_exit();
+        ASSERT_TRUE(exit && exit->exited && exit->code == 0) << pane.last_screen().text();
+        EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+
+        const std::string ask = "\033[?1036s\033[?1036h";
+        const std::string put_back = "\033[?1036r";
+        std::string output;
+        const auto deadline = std::chrono::steady_clock::now() + e2e::default_timeout;
+        do {  // tmux hands the pane's output to the log in its own time
+            std::this_thread::sleep_for(20ms);
+            std::ifstream file(log, std::ios::binary);
+            output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } while (c.xterm_meta && output.find(put_back) == std::string::npos &&
+                 std::chrono::steady_clock::now() < deadline);
+        if (c.xterm_meta) {
+            EXPECT_EQ(output.rfind(ask, 0), 0u) << "asked for before anything else";
+            EXPECT_NE(output.find(put_back, ask.size()), std::string::npos) << "and put back";
+        } else {
+            EXPECT_EQ(output.find("1036"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
