@@ -1,8 +1,6 @@
 // Terminal input bytes -> PC keystrokes.
 #include "console/terminal/key_decoder.h"
 
-#include "console/terminal/key_table.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "console/terminal/key_table.h"
 
 namespace {
 
@@ -215,7 +215,8 @@ TEST(KeyDecoder, EveryBuiltInFormIsItsKey) {
             if (form.bytes.empty()) continue;
             SCOPED_TRACE(std::string(form.bytes.substr(1)));
             const bool ctrl = (form.modifiers & console::terminal::modifier_ctrl) != 0;
-            EXPECT_EQ(describe(decode(form.bytes)), describe({{row.character, row.scan_code, ctrl}}));
+            EXPECT_EQ(describe(decode(form.bytes)),
+                      describe({{row.character, row.scan_code, ctrl}}));
         }
     }
 }
@@ -224,6 +225,7 @@ constexpr Key f2{0, 0x3C, false};
 
 // Sequences that run on, or come as 8-bit controls, are consumed up to their
 // final byte: whatever they hold, no part of them is a key.
+// clang-format off
 const std::vector<InputCase> sequence_cases = {
     {"\x9b" "A", {up}, "the 8-bit CSI"},
     {"\x9b" "1;5Q", {{0, 0x3C, true}}, "Ctrl-F2 with the 8-bit CSI"},
@@ -234,6 +236,7 @@ const std::vector<InputCase> sequence_cases = {
     {"\x9b" "99~" "y", {{'y', 0x15, false}}, "an unknown 8-bit CSI is dropped whole"},
     {"\x9b" "1;5", {}, "an 8-bit CSI cut off"},
 };
+// clang-format on
 
 TEST(KeyDecoder, ConsumesSequencesUpToTheirFinalByte) {
     for (const bool utf8 : {true, false}) {
@@ -251,8 +254,9 @@ TEST(KeyDecoder, ConsumesSequencesUpToTheirFinalByte) {
 TEST(KeyDecoder, ARunOnSequenceNeverGivesKeys) {
     for (const std::string_view introducer : {"\033[", "\033O", "\x9b", "\x8f"}) {
         for (const std::string& run : {std::string(200, '1'), std::string(100, ';') + "5"}) {
-            SCOPED_TRACE(testing::Message() << "introducer " << introducer.substr(introducer.size() - 1)
-                                            << ", " << run.size() << " bytes");
+            SCOPED_TRACE(testing::Message()
+                         << "introducer " << introducer.substr(introducer.size() - 1) << ", "
+                         << run.size() << " bytes");
             console::terminal::reset_key_decoder(xterm_keys, true);
             EXPECT_EQ(describe(decode(std::string(introducer) + run + "q" + "x")),
                       describe({{'x', 0x2D, false}}));
@@ -265,9 +269,9 @@ TEST(KeyDecoder, EscapeDelayFollowsEscdelayAsNcursesReadsIt) {
         const char* value;
         std::int32_t delay_ms;
     };
-    for (const Case c : {Case{nullptr, 1000}, Case{"", 1000}, Case{"300", 300}, Case{"0", 0},
-                         Case{"60000", 60000}, Case{"60001", 1000}, Case{"-5", 1000},
-                         Case{"25ms", 1000}, Case{"99999999999", 1000}}) {
+    for (const Case c :
+         {Case{nullptr, 1000}, Case{"", 1000}, Case{"300", 300}, Case{"0", 0}, Case{"60000", 60000},
+          Case{"60001", 1000}, Case{"-5", 1000}, Case{"25ms", 1000}, Case{"99999999999", 1000}}) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
         EXPECT_EQ(console::terminal::escape_delay_ms(c.value), c.delay_ms);
     }

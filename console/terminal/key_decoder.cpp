@@ -219,8 +219,8 @@ bool take_ss3(KeySink sink, bool final) {
     }
     std::int32_t modifier = 0;
     for (std::size_t j = 2; j < i; ++j)
-        modifier = held[j] >= '0' && held[j] <= '9' ? std::min(modifier * 10 + (held[j] - '0'), 99)
-                                                    : 99;
+        modifier =
+            held[j] >= '0' && held[j] <= '9' ? std::min(modifier * 10 + (held[j] - '0'), 99) : 99;
     const std::array<std::uint8_t, 3> base{esc, 'O', c};
     const Lookup found = look_up(Bytes(base.data(), base.size()));
     if (found.exact && modifier >= 1 && modifier <= 16) {

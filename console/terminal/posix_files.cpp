@@ -71,7 +71,8 @@ FileHandle open_file(const char* native_name) {
 std::int32_t read_file(FileHandle file, std::span<char> into) {
     for (;;) {
         if (break_struck()) return -1;
-        std::array<pollfd, 2> watched{{{file, POLLIN, 0}, {terminal::break_wake_descriptor(), POLLIN, 0}}};
+        std::array<pollfd, 2> watched{
+            {{file, POLLIN, 0}, {terminal::break_wake_descriptor(), POLLIN, 0}}};
         const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
         if (poll(watched.data(), count, -1) < 0) {
             if (errno == EINTR) continue;

@@ -31,7 +31,9 @@ void on_break(int) {
 
 }  // namespace
 
-int break_wake_descriptor() { return break_pipe[0]; }
+int break_wake_descriptor() {
+    return break_pipe[0];
+}
 
 void drain_break_wake() {
     char drained[64];

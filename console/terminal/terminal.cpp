@@ -150,7 +150,8 @@ void take_capabilities() {
     std::array<TerminfoKey, key_map.size()> keys{};
     std::size_t count = 0;
     for (const KeyMapRow& row : key_map) {
-        const char* sequence = row.terminfo_name != nullptr ? capability(row.terminfo_name) : nullptr;
+        const char* sequence =
+            row.terminfo_name != nullptr ? capability(row.terminfo_name) : nullptr;
         if (sequence != nullptr) keys[count++] = {row.key, sequence};
     }
     reset_key_decoder(std::span(keys.data(), count), found.utf8);

@@ -105,7 +105,9 @@ struct StopCase {
     bool typed;  // Ctrl-Z at the keyboard rather than SIGTSTP from outside
 };
 
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Stops : public DisturbedGame, public testing::WithParamInterface<StopCase> {};
 
@@ -133,7 +135,9 @@ TEST_P(Stops, KeepTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Matrix, Stops,
                          testing::Values(StopCase{"SigtstpFromOutside", false},
                                          StopCase{"CtrlZTyped", true}),
-                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
 
 // Larger, too small, then 80x25 again: each time the game's screen as it was.
 TEST_F(DisturbedGame, ResizesDuringPlayKeepTheScreen) {

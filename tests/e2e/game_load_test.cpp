@@ -32,12 +32,10 @@ using namespace std::chrono_literals;
 std::string run_without_terminal(const std::string& folder, int& status, std::string& errors,
                                  const std::string& item_file = "") {
     const std::string error_file = folder + "/stderr.txt";
-    const std::string override_item_file =
-        item_file.empty() ? "" : "NKI\\classic.nki=" + item_file;
+    const std::string override_item_file = item_file.empty() ? "" : "NKI\\classic.nki=" + item_file;
     const std::string output = e2e::run_program(
-        {"setsid", "-w", "sh", "-c",
-         "cd \"$1\" && exec env $4 \"$2\" ignored arguments 2>\"$3\"", "sh", folder,
-         QBD_GAME_BINARY, error_file, override_item_file},
+        {"setsid", "-w", "sh", "-c", "cd \"$1\" && exec env $4 \"$2\" ignored arguments 2>\"$3\"",
+         "sh", folder, QBD_GAME_BINARY, error_file, override_item_file},
         &status);
     std::ifstream file(error_file);
     errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -155,7 +153,9 @@ struct BreakCase {
     Strike strike;
 };
 
-void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BreakCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Item files that hold the load for ever, and the two ways a break comes.
 const auto break_cases = std::to_array<BreakCase>({
@@ -203,7 +203,9 @@ TEST_P(BreakDuringTheLoad, EndsTheRunAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, BreakDuringTheLoad, testing::ValuesIn(break_cases),
-                         [](const testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BreakCase>& info) {
+                             return info.param.name;
+                         });
 
 // A stream without end and without a break stops at the reader's bound with
 // the load-failure message, and nothing else.
@@ -237,7 +239,8 @@ TEST(GameLoad, StreamsOf200LinesLoad) {
         SCOPED_TRACE("a process substitution");
         GameFolder folder;
         const std::string script =
-            "exec env \"NKI\\\\classic.nki\"=<(for i in $(seq 200); do echo \"line $i\"; done) \"$0\"";
+            "exec env \"NKI\\\\classic.nki\"=<(for i in $(seq 200); do echo \"line $i\"; done) "
+            "\"$0\"";
         e2e::TmuxPane pane({.command = {"bash", "-c", script, QBD_GAME_BINARY},
                             .environment = {"TERM=tmux-256color"},
                             .working_directory = folder.path()});
