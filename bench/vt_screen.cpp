@@ -270,6 +270,8 @@ void VtScreen::csi_final(unsigned char final) {
     if (private_marker_) {
         if (final == 'h' || final == 'l') {
             set_mode(final == 'h');
+        } else if (final == 's' || final == 'r') {
+            // xterm's save and restore of modes: nothing on the screen changes
         } else {
             unknown(sequence_);
         }
@@ -340,6 +342,7 @@ void VtScreen::set_mode(bool on) {
             case 1: application_keys_ = on; break;
             case 12:    // cursor blink
             case 1034:  // meta key
+            case 1036:  // Alt sends ESC
             case 2004:  // bracketed paste
                 break;
             default: unknown(sequence_);
