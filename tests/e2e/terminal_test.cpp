@@ -224,17 +224,28 @@ TEST(Terminal, SequencesSplitByASlowLinkArriveWhole) {
     }
 }
 
-// ESCDELAY shortens the wait as it does for curses programs: the pieces are
-// then keys of their own.
+// ESCDELAY sets the wait as it does for curses programs: longer, a key split
+// by more than the usual second still comes whole; shorter, the pieces are
+// keys of their own.
 TEST(Terminal, EscdelaySetsTheWait) {
-    e2e::PaneOptions options = probe("tmux-256color");
-    options.environment.push_back("ESCDELAY=50");
-    e2e::TmuxPane pane(options);
-    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
-    const std::vector<std::string> expected = {key_text(27, 0x01, 0), key_text('O', 0x18, 0),
-                                               key_text('Q', 0x10, 0)};
-    EXPECT_EQ(keys_of_pieces(pane, "\033", "OQ", std::chrono::milliseconds(300)), expected)
-        << pane.last_screen().text();
+    struct Case {
+        const char* escdelay;
+        std::chrono::milliseconds gap;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"3000", std::chrono::milliseconds(1500), {key_text(0, 0x3C, 0)}},
+        {"50", std::chrono::milliseconds(300),
+         {key_text(27, 0x01, 0), key_text('O', 0x18, 0), key_text('Q', 0x10, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ESCDELAY=" << c.escdelay);
+        e2e::PaneOptions options = probe("tmux-256color");
+        options.environment.push_back(std::string("ESCDELAY=") + c.escdelay);
+        e2e::TmuxPane pane(options);
+        ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+        EXPECT_EQ(keys_of_pieces(pane, "\033", "OQ", c.gap), c.keys) << pane.last_screen().text();
+    }
 }
 
 TEST(Terminal, KeysStruckDuringADelayKeepTheirOrder) {
