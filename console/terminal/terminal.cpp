@@ -223,9 +223,10 @@ void enter_terminal() {
 }
 
 /*
- * Ctrl-Z from outside: put the terminal back as the shell had it, stop as the
- * default action would, and on continuing take the terminal again and paint
- * it whole, since the shell may have used it meanwhile.
+ * A stop, by the suspend key or SIGTSTP from outside: put the terminal back
+ * as the shell had it, stop as the default action would, and on continuing
+ * take the terminal again and paint it whole, since the shell may have used
+ * it meanwhile.
  */
 void suspend() {
     restore_terminal();
