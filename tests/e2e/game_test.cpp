@@ -251,9 +251,11 @@ TEST_F(Game, CtrlCQuitsAndABreakSignalDoesNot) {
     expect_clean_exit();
 }
 
-// F2 cut in two by a slow link is still F2, and play goes on.
+// F2 cut in two by a slow link is still F2, a lone Esc means nothing, and
+// play goes on.
 TEST_F(Game, SplitFunctionKeysDoNotQuit) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
+    pane_->send_keys({"Escape"});
     for (const auto& [first, rest] : {std::pair{"\033", "OQ"}, std::pair{"\033[1;5", "Q"}}) {
         pane_->send_bytes(first);
         std::this_thread::sleep_for(300ms);
@@ -282,7 +284,7 @@ TEST_F(Game, KittenPlayAgainAndNo) {
     EXPECT_TRUE(prompt.row_text(1).rfind(found_text, 0) == 0) << prompt.row_text(1);
     EXPECT_EQ(prompt.at(75, 1).glyph, "#");
 
-    pane_->send_keys({"Enter", "q", "Up"});  // no answers
+    pane_->send_keys({"Enter", "q", "Up", "Escape"});  // no answers
     // Nor keypad "." in application mode, cut in two by a slow link.
     pane_->send_bytes("\033O");
     std::this_thread::sleep_for(300ms);
