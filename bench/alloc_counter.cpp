@@ -1,5 +1,5 @@
 // An LD_PRELOAD allocation counter for the benchmark: every malloc-family call
-// of the program (operator new ends in malloc too) is counted in the phase the
+// of the program, as the allocator hooks report it, is counted in the phase the
 // benchmark has set, in a shared-memory block the benchmark reads while the
 // program runs.
 //
@@ -9,8 +9,6 @@
 //
 // QBD_ALLOC_TRACE, when set, names a file to which the call stack of every
 // allocation after phase 0 is appended, to find where one comes from.
-#include "bench/alloc_counts.h"
-
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -19,13 +17,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* block);
-}
+#include "bench/alloc_counts.h"
+#include "tests/support/alloc_hooks.h"
 
 namespace {
 
@@ -44,21 +37,6 @@ void trace(std::uint64_t phase) {
     static_cast<void>(write(trace_fd, line, sizeof line - 1));
     backtrace_symbols_fd(frames, depth, trace_fd);
     tracing = false;
-}
-
-void count_allocation(std::size_t size) {
-    std::uint64_t phase = __atomic_load_n(&counts->phase, __ATOMIC_RELAXED);
-    if (phase >= bench::alloc_phases) phase = bench::alloc_phases - 1;
-    __atomic_add_fetch(&counts->allocations[phase], 1, __ATOMIC_RELAXED);
-    __atomic_add_fetch(&counts->bytes[phase], size, __ATOMIC_RELAXED);
-    trace(phase);
-}
-
-void count_free(void* block) {
-    if (block == nullptr) return;
-    std::uint64_t phase = __atomic_load_n(&counts->phase, __ATOMIC_RELAXED);
-    if (phase >= bench::alloc_phases) phase = bench::alloc_phases - 1;
-    __atomic_add_fetch(&counts->frees[phase], 1, __ATOMIC_RELAXED);
 }
 
 __attribute__((constructor)) void map_counts() {
@@ -81,51 +59,21 @@ __attribute__((constructor)) void map_counts() {
     __atomic_store_n(&counts, mapped, __ATOMIC_RELEASE);
 }
 
+std::uint64_t current_phase() {
+    const std::uint64_t phase = __atomic_load_n(&counts->phase, __ATOMIC_RELAXED);
+    return phase < bench::alloc_phases ? phase : bench::alloc_phases - 1;
+}
+
 }  // namespace
 
-extern "C" {
-
-void* malloc(std::size_t size) {
-    count_allocation(size);
-    return __libc_malloc(size);
+void alloc_hooks::note_allocation(std::size_t size) {
+    const std::uint64_t phase = current_phase();
+    __atomic_add_fetch(&counts->allocations[phase], 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(&counts->bytes[phase], size, __ATOMIC_RELAXED);
+    trace(phase);
 }
 
-void* calloc(std::size_t count, std::size_t size) {
-    count_allocation(count * size);
-    return __libc_calloc(count, size);
+void alloc_hooks::note_free(const void* block) {
+    if (block == nullptr) return;
+    __atomic_add_fetch(&counts->frees[current_phase()], 1, __ATOMIC_RELAXED);
 }
-
-void* realloc(void* block, std::size_t size) {
-    count_allocation(size);
-    return __libc_realloc(block, size);
-}
-
-void free(void* block) {
-    count_free(block);
-    __libc_free(block);
-}
-
-void* memalign(std::size_t alignment, std::size_t size) {
-    count_allocation(size);
-    return __libc_memalign(alignment, size);
-}
-
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    count_allocation(size);
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
-    count_allocation(size);
-    void* block = __libc_memalign(alignment, size);
-    if (block == nullptr) return 12;  // ENOMEM
-    *result = block;
-    return 0;
-}
-
-void* valloc(std::size_t size) {
-    count_allocation(size);
-    return __libc_memalign(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), size);
-}
-
-}  // extern "C"

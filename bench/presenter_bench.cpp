@@ -9,13 +9,7 @@
 // message line, the old cell blanked, the new one '#'), one description of
 // the item file on the message line, one frame of the found animation. Each
 // figure is the median over random boards.
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty_session.h"
+#include "bench/session_play.h"
 #include "board/board.h"
 #include "console/services_internal.h"
 #include "console/text_screen.h"
@@ -34,19 +30,6 @@
 #include "random/random.h"
 
 namespace {
-
-constexpr const char* title_marker = "Press any key to start.";
-
-int open_pty(int& slave) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ioctl(master, TIOCSWINSZ, &size);
-    return master;
-}
 
 // Everything the terminal side wrote since the last call: read until the
 // pseudo-terminal stays quiet for a while (a frame is one write, so its bytes
@@ -145,55 +128,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double seconds_now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Starts argv on a fresh pseudo-terminal as its controlling terminal and
-// returns the seconds until marker shows (marker empty: until it ends).
-double time_to_marker(const std::vector<const char*>& argv, const char* directory,
-                      const char* marker) {
-    int slave = -1;
-    const int master = open_pty(slave);
-    const double start = seconds_now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        if (directory != nullptr && chdir(directory) != 0) _exit(126);
-        execv(argv[0], const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    close(slave);
-    double elapsed = -1;
-    std::string seen;
-    if (*marker == '\0') {
-        int status = 0;
-        waitpid(child, &status, 0);
-        elapsed = seconds_now() - start;
-    } else {
-        while (seen.find(marker) == std::string::npos && seconds_now() - start < 5) {
-            pollfd watched{master, POLLIN, 0};
-            if (poll(&watched, 1, 100) <= 0) continue;
-            char buffer[8192];
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (seen.find(marker) != std::string::npos) elapsed = seconds_now() - start;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(master);
-    return elapsed;
-}
-
 // The child for the first-frame timing: the title screen, as the game starts.
 int paint_first_frame() {
     const char* error_text = "";
@@ -221,9 +155,9 @@ int main(int argc, char** argv) {
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::vector<std::string> descriptions = load_descriptions();
 
+    int master = -1;
     int slave = -1;
-    const int master = open_pty(slave);
-    if (master < 0 || slave < 0) {
+    if (!bench::open_pty(80, 25, master, slave)) {
         std::perror("presenter_bench: pseudo-terminal");
         return 1;
     }
@@ -272,31 +206,33 @@ int main(int argc, char** argv) {
     std::vector<double> ours;
     std::vector<double> true_times;
     std::vector<double> game_times;
-    const std::string self = "/proc/self/exe";
     char self_path[4096] = {};
-    const ssize_t length = readlink(self.c_str(), self_path, sizeof self_path - 1);
+    const ssize_t length = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
     if (length <= 0) return 1;
+    const std::vector<std::string> environment = bench::terminal_environment();
     for (int run = 0; run < 31; ++run) {
-        true_times.push_back(time_to_marker({"/bin/true", nullptr}, nullptr, ""));
+        true_times.push_back(bench::time_to_exit({{"/bin/true"}, environment, ""}));
+        bench::PtySession first_frame;
         ours.push_back(
-            time_to_marker({self_path, "--first-frame", nullptr}, nullptr, title_marker));
+            bench::time_to_title(first_frame, {{self_path, "--first-frame"}, environment, ""}));
 #ifdef QBD_GAME_BINARY
+        bench::PtySession game;
         game_times.push_back(
-            time_to_marker({QBD_GAME_BINARY, nullptr}, QBD_SOURCE_DIR, title_marker));
+            bench::time_to_title(game, {{QBD_GAME_BINARY}, environment, QBD_SOURCE_DIR}));
 #endif
     }
     const double base = median(true_times);
     std::printf("process start to first frame (median of %zu runs)\n", ours.size());
-    std::printf("  /bin/true ends       %7.3f ms\n", base * 1e3);
+    std::printf("  /bin/true ends       %7.3f ms\n", base);
     std::printf("  title painted        %7.3f ms   %.2f x /bin/true   target <= 3 x   %s\n",
-                median(ours) * 1e3, median(ours) / base, median(ours) <= 3 * base ? "ok" : "OVER");
+                median(ours), median(ours) / base, median(ours) <= 3 * base ? "ok" : "OVER");
     if (!game_times.empty()) {
         const double game = median(game_times);
         if (game < 0) {
             std::printf("  the game              no title within 5 s\n");
         } else {
             std::printf("  the game's title     %7.3f ms   %.2f x /bin/true   target <= 3 x   %s\n",
-                        game * 1e3, game / base, game <= 3 * base ? "ok" : "OVER");
+                        game, game / base, game <= 3 * base ? "ok" : "OVER");
         }
     }
     return 0;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +29,7 @@ PtySession::~PtySession() {
 }
 
 bool PtySession::start(const SpawnOptions& options) {
-    screen_ = VtScreen(options.columns, options.rows);
+    screen_ = VtermScreen(options.columns, options.rows);
     // Everything the child needs is built before the fork: it only execs.
     std::vector<char*> argv;
     for (const std::string& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -85,7 +86,7 @@ bool PtySession::read_some(int timeout_ms) {
     return false;
 }
 
-Update PtySession::collect(const std::function<bool(const VtScreen&)>& ready,
+Update PtySession::collect(const std::function<bool(const VtermScreen&)>& ready,
                            std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
     Update update;
     const std::size_t bytes_before = total_bytes_;
@@ -155,6 +156,26 @@ long PtySession::peak_rss_kib() const {
         status.ignore(1 << 20, '\n');
     }
     return 0;
+}
+
+std::vector<std::string> terminal_environment() {
+    std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                 "PATH=/usr/bin:/bin"};
+    if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+    return env;
+}
+
+double time_to_exit(const SpawnOptions& options) {
+    PtySession session;
+    if (!session.start(options) || !session.wait_exit(std::chrono::milliseconds(5000))) return -1;
+    return ms_between(session.started(), session.closed_at());
+}
+
+bool open_pty(int columns, int rows, int& master, int& slave) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
 }
 
 }  // namespace bench

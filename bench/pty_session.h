@@ -1,5 +1,5 @@
-// One program in a pseudo-terminal, for the benchmark: keys written in, the
-// output timed to the byte and followed on a VtScreen.
+// One program in a pseudo-terminal, for the benchmarks: keys written in, the
+// output timed to the byte and followed on a VtermScreen.
 #pragma once
 
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/vt_screen.h"
+#include "bench/vterm_screen.h"
 
 namespace bench {
 
@@ -53,7 +53,7 @@ public:
 
     // Reads the program's output until ready(screen) holds, then on until
     // nothing came for quiet; gives up after timeout.
-    Update collect(const std::function<bool(const VtScreen&)>& ready,
+    Update collect(const std::function<bool(const VtermScreen&)>& ready,
                    std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
 
     // Reads whatever comes until the program closes the terminal, then reaps
@@ -69,7 +69,7 @@ public:
     // Peak resident memory so far (VmHWM), in KiB; 0 when unknown.
     long peak_rss_kib() const;
 
-    const VtScreen& screen() const { return screen_; }
+    const VtermScreen& screen() const { return screen_; }
     std::size_t total_bytes() const { return total_bytes_; }
 
 private:
@@ -87,7 +87,19 @@ private:
     Clock::time_point last_byte_{};
     Clock::time_point closed_at_{};
     std::size_t total_bytes_ = 0;
-    VtScreen screen_{80, 25};
+    VtermScreen screen_{80, 25};
 };
+
+// The environment the benchmarks give a program: an xterm with 256 colours
+// in a UTF-8 locale, a plain PATH and the caller's HOME.
+std::vector<std::string> terminal_environment();
+
+// Starts the program and returns the ms from just before the fork until it
+// closed the terminal (for most programs, its end); -1 when that took over 5 s.
+double time_to_exit(const SpawnOptions& options);
+
+// A pseudo-terminal of columns x rows for this process itself: the master
+// reads what is written to the slave. False when none could be opened.
+bool open_pty(int columns, int rows, int& master, int& slave);
 
 }  // namespace bench

@@ -60,9 +60,7 @@ void write_item_file(const std::filesystem::path& folder) {
 }
 
 std::vector<std::string> environment(const Options& options, const std::string& counts_file) {
-    std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                 "PATH=/usr/bin:/bin"};
-    if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+    std::vector<std::string> env = bench::terminal_environment();
     if (!options.alloc_counter.empty() && !counts_file.empty()) {
         env.push_back("LD_PRELOAD=" + options.alloc_counter);
         env.push_back("QBD_ALLOC_COUNTS=" + counts_file);
@@ -76,13 +74,12 @@ std::vector<std::string> environment(const Options& options, const std::string& 
 void measure_starts(const Options& options, const std::string& folder, Samples& game_ms,
                     Samples& true_ms) {
     for (int i = 0; i < options.starts; ++i) {
-        bench::PtySession plain;
-        plain.start({{"/bin/true"}, environment(options, ""), folder});
-        if (plain.wait_exit(5000ms)) true_ms.add(bench::ms_between(plain.started(), plain.closed_at()));
+        const double plain = bench::time_to_exit({{"/bin/true"}, environment(options, ""), folder});
+        if (plain >= 0) true_ms.add(plain);
         bench::PtySession game;
-        game.start({{options.game}, environment(options, ""), folder});
-        const bench::Update title = bench::await_title(game);
-        if (title.ready) game_ms.add(bench::ms_between(game.started(), title.last_byte));
+        const double title =
+            bench::time_to_title(game, {{options.game}, environment(options, ""), folder});
+        if (title >= 0) game_ms.add(title);
         game.send("q");  // leaves the title screen
         game.send("q");  // and quits the game
         game.wait_exit(5000ms);

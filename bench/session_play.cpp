@@ -1,10 +1,10 @@
 #include "bench/session_play.h"
 
 #include <algorithm>
-#include <array>
-#include <deque>
 #include <optional>
 #include <string_view>
+
+#include "tests/support/board_walk.h"
 
 namespace bench {
 
@@ -12,8 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int board_columns = 80;
-constexpr int board_rows = 22;
+using board_walk::board_columns;
+using board_walk::board_rows;
+using Pos = board_walk::Spot;
+
 constexpr int description_columns = 72;
 constexpr int cells_on_board = 25;  // 24 items and the robot
 constexpr auto quiet = 30ms;
@@ -25,40 +27,39 @@ constexpr std::string_view found_text = "You found kitten! Way to go, robot!";
 constexpr std::string_view again_prompt = "Do you want to play again? (Y/N)";
 constexpr char32_t heart = U'\u2665';
 
-struct Pos {
-    int x;  // board column 1..80
-    int y;  // board row 1..22
-};
+bool blank(const VtermCell& c) {
+    return c.glyph == U' ' || c.glyph == U'\u00a0' || c.glyph == 0;
+}
 
-bool blank(const VtCell& c) { return c.glyph == U' ' || c.glyph == U'\u00a0' || c.glyph == 0; }
+VtermCell board_cell(const VtermScreen& s, Pos p) {
+    return s.at(p.x - 1, p.y + 2);
+}
 
-const VtCell& board_cell(const VtScreen& s, Pos p) { return s.at(p.x - 1, p.y + 2); }
-
-bool starts_with(const VtScreen& s, int row, std::string_view text) {
+bool starts_with(const VtermScreen& s, int row, std::string_view text) {
     return s.row_text(row).compare(0, text.size(), text) == 0;
 }
 
-std::string message_of(const VtScreen& s) {
+std::string message_of(const VtermScreen& s) {
     std::string text;
     for (int column = 0; column < description_columns; ++column)
         text += utf8_of(s.at(column, 1).glyph);
     return text;
 }
 
-bool message_blank(const VtScreen& s) {
+bool message_blank(const VtermScreen& s) {
     for (int column = 0; column < description_columns; ++column)
         if (!blank(s.at(column, 1))) return false;
     return true;
 }
 
-int cells_shown(const VtScreen& s) {
+int cells_shown(const VtermScreen& s) {
     int n = 0;
     for (int y = 1; y <= board_rows; ++y)
         for (int x = 1; x <= board_columns; ++x) n += blank(board_cell(s, {x, y})) ? 0 : 1;
     return n;
 }
 
-bool board_shown(const VtScreen& s) {
+bool board_shown(const VtermScreen& s) {
     if (!starts_with(s, 0, title_prefix)) return false;
     for (int column = 0; column < 80; ++column)
         if (s.at(column, 2).glyph != U'-') return false;
@@ -67,9 +68,9 @@ bool board_shown(const VtScreen& s) {
 
 // Frame k of the found animation: the robot at column 71 + k, the kitten at
 // 80 - k, the rest of columns 72..79 blank.
-bool frame_shown(const VtScreen& s, int k) {
+bool frame_shown(const VtermScreen& s, int k) {
     for (int column = 72; column < 80; ++column) {
-        const VtCell& c = s.at(column, 1);
+        const VtermCell c = s.at(column, 1);
         if (column == 71 + k) {
             if (c.glyph != U'#') return false;
         } else if (column == 80 - k) {
@@ -81,9 +82,12 @@ bool frame_shown(const VtScreen& s, int k) {
     return true;
 }
 
-std::string arrow(const VtScreen& s, int dx, int dy) {
-    const char letter = dy < 0 ? 'A' : dy > 0 ? 'B' : dx > 0 ? 'C' : 'D';
-    return std::string(s.application_cursor_keys() ? "\x1bO" : "\x1b[") + letter;
+// The key a terminal sends for a step by (dx, dy).
+std::string arrow(const VtermScreen& s, int dx, int dy) {
+    return s.arrow_key(dy < 0   ? Arrow::up
+                       : dy > 0 ? Arrow::down
+                       : dx < 0 ? Arrow::left
+                                : Arrow::right);
 }
 
 struct Player {
@@ -96,10 +100,10 @@ struct Player {
         figures.latency_ms.add(u.latency_ms);
     }
     void problem(const std::string& what) { figures.problems.push_back(what); }
-    const VtScreen& screen() const { return session.screen(); }
+    const VtermScreen& screen() const { return session.screen(); }
 
     bool find_robot();
-    std::vector<Pos> path_next_to(Pos item) const;
+    std::optional<std::vector<Pos>> path_next_to(Pos item) const;
     bool step(Pos to);
     // Touches the item at `item` from the robot's cell next to it; true when
     // it was the kitten.
@@ -118,11 +122,10 @@ bool Player::find_robot() {
         return true;
     }
     // An item drawn as '#' too: step and see which one moves.
-    constexpr std::array<std::array<int, 2>, 4> directions{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
-    for (const auto& d : directions) {
-        session.send(arrow(screen(), d[0], d[1]));
+    for (const board_walk::Direction d : board_walk::directions) {
+        session.send(arrow(screen(), d.dx, d.dy));
         const Update u = session.collect(
-            [&](const VtScreen& s) {
+            [&](const VtermScreen& s) {
                 return std::any_of(candidates.begin(), candidates.end(),
                                    [&](Pos p) { return blank(board_cell(s, p)); });
             },
@@ -130,46 +133,26 @@ bool Player::find_robot() {
         if (frame_shown(screen(), 1)) return false;  // the probe met the kitten
         if (!u.ready) continue;
         for (const Pos p : candidates)
-            if (blank(board_cell(screen(), p))) robot = Pos{p.x + d[0], p.y + d[1]};
+            if (blank(board_cell(screen(), p))) robot = Pos{p.x + d.dx, p.y + d.dy};
         return true;
     }
     return false;
 }
 
-// Breadth-first over empty cells, from the robot to the nearest empty cell
-// next to item; the cells to walk, in order (empty when the robot is there).
-std::vector<Pos> Player::path_next_to(Pos item) const {
-    std::array<int, board_columns * board_rows> from{};
-    from.fill(-1);
-    auto index = [](Pos p) { return (p.y - 1) * board_columns + (p.x - 1); };
-    auto free_cell = [&](Pos p) {
-        return p.x >= 1 && p.x <= board_columns && p.y >= 1 && p.y <= board_rows &&
-               blank(board_cell(screen(), p));
+// The shortest walk over blank cells from the robot to an empty cell next to
+// item: the cells to walk, in order (none when the robot is there already);
+// nullopt when the item is walled in.
+std::optional<std::vector<Pos>> Player::path_next_to(Pos item) const {
+    const auto free_cell = [&](Pos p) { return blank(board_cell(screen(), p)); };
+    const auto next_to_item = [&](Pos p) {
+        return std::abs(p.x - item.x) + std::abs(p.y - item.y) == 1;
     };
-    auto next_to_item = [&](Pos p) { return std::abs(p.x - item.x) + std::abs(p.y - item.y) == 1; };
-    std::deque<Pos> queue{robot};
-    from[static_cast<std::size_t>(index(robot))] = index(robot);
-    while (!queue.empty()) {
-        const Pos p = queue.front();
-        queue.pop_front();
-        if (next_to_item(p)) {
-            std::vector<Pos> path;
-            for (Pos q = p; index(q) != index(robot);) {
-                path.push_back(q);
-                const int back = from[static_cast<std::size_t>(index(q))];
-                q = Pos{back % board_columns + 1, back / board_columns + 1};
-            }
-            std::reverse(path.begin(), path.end());
-            return path;
-        }
-        for (const Pos d : {Pos{1, 0}, Pos{-1, 0}, Pos{0, 1}, Pos{0, -1}}) {
-            const Pos n{p.x + d.x, p.y + d.y};
-            if (!free_cell(n) || from[static_cast<std::size_t>(index(n))] >= 0) continue;
-            from[static_cast<std::size_t>(index(n))] = index(p);
-            queue.push_back(n);
-        }
-    }
-    return {Pos{-1, -1}};
+    const auto walk = board_walk::shortest_walk(robot, free_cell, next_to_item);
+    if (!walk) return std::nullopt;
+    std::vector<Pos> path;
+    Pos at = robot;
+    for (const std::size_t d : *walk) path.push_back(at = board_walk::moved(at, d));
+    return path;
 }
 
 bool Player::step(Pos to) {
@@ -177,7 +160,7 @@ bool Player::step(Pos to) {
     const Pos from = robot;
     session.send(arrow(screen(), to.x - from.x, to.y - from.y));
     const Update u = session.collect(
-        [&](const VtScreen& s) {
+        [&](const VtermScreen& s) {
             return board_cell(s, to).glyph == U'#' && blank(board_cell(s, from)) &&
                    message_blank(s);
         },
@@ -196,7 +179,7 @@ std::optional<bool> Player::touch(Pos item) {
     const double cpu_before = session.cpu_ms();
     session.send(arrow(screen(), item.x - robot.x, item.y - robot.y));
     const Update u = session.collect(
-        [&](const VtScreen& s) { return message_of(s) != before || frame_shown(s, 1); }, quiet,
+        [&](const VtermScreen& s) { return message_of(s) != before || frame_shown(s, 1); }, quiet,
         1500ms);
     if (frame_shown(screen(), 1)) {
         if (!found_sequence(cpu_before, u)) return std::nullopt;
@@ -215,7 +198,7 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
     const Clock::time_point touched = session.last_sent();
     note("animation frame", first_frame);
     for (int k = 2; k <= 4; ++k) {
-        const Update u = session.collect([k](const VtScreen& s) { return frame_shown(s, k); },
+        const Update u = session.collect([k](const VtermScreen& s) { return frame_shown(s, k); },
                                          quiet, patience);
         if (!u.ready) {
             problem("animation frame " + std::to_string(k) + " did not show");
@@ -224,7 +207,7 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
         figures.bytes["animation frame"].add(static_cast<double>(u.bytes));
     }
     const Update found = session.collect(
-        [](const VtScreen& s) {
+        [](const VtermScreen& s) {
             return starts_with(s, 1, found_text) && s.at(75, 0).glyph == heart &&
                    s.at(76, 0).glyph == heart;
         },
@@ -235,7 +218,7 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
     }
     figures.bytes["found message and hearts"].add(static_cast<double>(found.bytes));
     const Update prompt = session.collect(
-        [](const VtScreen& s) { return starts_with(s, 0, again_prompt); }, quiet, patience);
+        [](const VtermScreen& s) { return starts_with(s, 0, again_prompt); }, quiet, patience);
     if (!prompt.ready) {
         problem("the play-again prompt did not show");
         return false;
@@ -263,19 +246,18 @@ bool Player::play_to_kitten() {
                 items.push_back({x, y});
     while (!items.empty()) {
         std::size_t nearest = 0;
-        std::size_t shortest = SIZE_MAX;
+        std::optional<std::vector<Pos>> shortest;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::vector<Pos> path = path_next_to(items[i]);
-            if (!path.empty() && path.front().x < 0) continue;  // walled in
-            if (path.size() < shortest) {
-                shortest = path.size();
+            std::optional<std::vector<Pos>> path = path_next_to(items[i]);
+            if (path && (!shortest || path->size() < shortest->size())) {
+                shortest = std::move(path);
                 nearest = i;
             }
         }
-        if (shortest == SIZE_MAX) break;
+        if (!shortest) break;
         const Pos item = items[nearest];
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(nearest));
-        for (const Pos p : path_next_to(item))
+        for (const Pos p : *shortest)
             if (!step(p)) return false;
         const std::optional<bool> kitten = touch(item);
         if (!kitten) return false;
@@ -300,8 +282,14 @@ double Samples::max() const {
 }
 
 Update await_title(PtySession& session) {
-    return session.collect([](const VtScreen& s) { return starts_with(s, 12, start_prompt); },
+    return session.collect([](const VtermScreen& s) { return starts_with(s, 12, start_prompt); },
                            100ms, 5000ms);
+}
+
+double time_to_title(PtySession& session, const SpawnOptions& options) {
+    if (!session.start(options)) return -1;
+    const Update title = await_title(session);
+    return title.ready ? ms_between(session.started(), title.last_byte) : -1;
 }
 
 bool play_session(PtySession& session, int games, SessionFigures& figures,

@@ -38,4 +38,9 @@ bool play_session(PtySession& session, int games, SessionFigures& figures,
 // Waits for the title screen of a program just started.
 Update await_title(PtySession& session);
 
+// Starts the program in session and waits for its title screen; returns the
+// ms from just before the fork to the title's last byte, -1 when no title
+// came within 5 s. The program goes on running.
+double time_to_title(PtySession& session, const SpawnOptions& options);
+
 }  // namespace bench

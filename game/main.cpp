@@ -1,29 +1,19 @@
 // quillbarrowdance: start-up, the title screen, the games and the shutdown.
-#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "game/command_line.h"
+#include "game/item_source.h"
 #include "game/play.h"
 #include "game/screens.h"
-#include "items/item_file.h"
 #include "random/random.h"
 
 namespace {
-
-constexpr std::string_view item_file_name = "nki\\classic.nki";
-
-// The loader takes a blank-filled path of 72 characters.
-constexpr auto item_file_path = [] {
-    std::array<char, items::entry_length> path{};
-    for (char& place : path) place = ' ';
-    for (std::size_t i = 0; i < item_file_name.size(); ++i) path[i] = item_file_name[i];
-    return path;
-}();
-static_assert(item_file_name.size() <= item_file_path.size());
 
 constexpr std::string_view load_failure_message = "Error: Loading NKI file failed\r\n";
 constexpr std::string_view load_break_report =
@@ -45,27 +35,28 @@ int stop_with(std::string_view report) {
     return 0;
 }
 
+enum class StartUp { ready, stopped_by_break, load_failed };
+
 /*
  * Seeds the generator and fills the item table. A break during the load
  * stops the program as soon as the loader is done; so does a failed load,
  * before the terminal is touched, so the message also reaches a pipe or a
  * file when there is no terminal at all.
  */
-[[nodiscard]] bool start_up() {
+[[nodiscard]] StartUp start_up(const game::CommandLine& command, const char* program) {
     rng::seed_random(rng::valid_seed(rng::clock_ticks()));
     std::int32_t status = 0;
     console::begin_break_watch();
-    items::load_item_file(items::item_count, game::item_table(),
-                          std::string_view(item_file_path.data(), item_file_path.size()), status);
+    game::load_items(command.item_file, program, status);
     if (console::break_struck()) {
         stop_with(load_break_report);
-        return false;
+        return StartUp::stopped_by_break;
     }
     if (status != 0) {
         stop_with(load_failure_message);
-        return false;
+        return StartUp::load_failed;
     }
-    return true;
+    return StartUp::ready;
 }
 
 // run_games has cleared the screen and shown the cursor; the terminal goes
@@ -77,16 +68,29 @@ void leave_terminal() {
 
 }  // namespace
 
-// Arguments are ignored: the game has nothing to configure.
-int main() {
+// The command line is answered first, so that --help and its kin never
+// touch the terminal; with no arguments the game starts.
+int main(int argc, char** argv) {
+    const char* const* arguments = argv;
+    const auto given = std::span(arguments, static_cast<std::size_t>(argc > 0 ? argc : 0));
+    const game::CommandLine command = game::read_command_line(given.subspan(given.empty() ? 0 : 1));
+    if (command.action != game::CommandAction::play) return game::answer_command_line(command);
+
     console::install_break_handlers();
-    if (!start_up()) return 0;
+    switch (start_up(command, given.empty() ? nullptr : given.front())) {
+        case StartUp::ready:
+            break;
+        case StartUp::stopped_by_break:
+            return game::exit_success;
+        case StartUp::load_failed:
+            return game::exit_failure;
+    }
 
     const char* error_text = "";
     if (console::start_terminal(error_text) != 0) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
         console::remove_break_handlers();
-        return 1;
+        return game::exit_failure;
     }
     console::clear_screen();
     console::set_cursor(0);
@@ -96,5 +100,5 @@ int main() {
 
     if (game::run_games() == game::RunEnd::break_struck) return stop_with(title_break_report);
     leave_terminal();
-    return 0;
+    return game::exit_success;
 }

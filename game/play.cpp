@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "game/layout.h"
 #include "game/screens.h"
 #include "items/item_file.h"
 
@@ -18,12 +19,6 @@ namespace {
 
 using board::board_columns;
 using board::board_rows;
-
-constexpr std::int32_t message_row = 1;
-constexpr std::int32_t separator_row = 2;
-constexpr std::int32_t description_columns = items::entry_length;  // 0..71; 72..79 animate
-constexpr std::int32_t colour_grey = 7;
-constexpr std::int32_t colour_black = 0;
 
 board::Board the_board{};
 items::ItemTable the_items{};
@@ -72,8 +67,8 @@ void show_description(std::int32_t description_index) {
                         colour_black);
 }
 
-// The old message goes even when there was none; columns 72..79 keep what
-// the found animation may have left there.
+// The old message goes even when there was none; the animation's columns
+// keep what the found animation may have left there.
 void step_robot(std::int32_t x, std::int32_t y) {
     for (std::int32_t column = 0; column < description_columns; ++column)
         console::put_cell(column, message_row, ' ', colour_grey, colour_black);
@@ -113,7 +108,7 @@ SetUp set_up_game() {
     console::clear_screen();
     if (show_game_title(0)) return SetUp::break_struck;
     for (std::int32_t column = 0; column < console::screen_columns; ++column)
-        console::put_cell(column, separator_row, '-', colour_grey, colour_black);
+        console::put_cell(column, separator_row, separator_character, colour_grey, colour_black);
     board::place_items(board_columns, board_rows, the_board, items_per_game, items::item_count);
     const board::CellPosition start = board::find_free_cell(board_columns, board_rows, the_board);
     if (!on_board(start.x, start.y)) return SetUp::no_room;

@@ -7,22 +7,13 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "game/layout.h"
+#include "game/version.h"
 #include "items/item_file.h"
 
 namespace game {
 
-inline constexpr std::int32_t version_major = 1;
-inline constexpr std::int32_t version_minor = 1;
-inline constexpr std::int32_t version_patch = 200;
-
 inline constexpr std::int32_t items_per_game = 24;  // the last one placed is the kitten
-inline constexpr char robot_character = '#';
-inline constexpr std::int32_t robot_colour = 7;
-
-// Board cell (x, y) is shown at screen column x - 1, row y + 2.
-inline constexpr std::int32_t board_x_offset = -1;
-inline constexpr std::int32_t board_y_offset = 2;
-
 inline constexpr std::string_view found_message = "You found kitten! Way to go, robot!";
 inline constexpr std::uint32_t found_pause_ms = 1000;
 

@@ -7,17 +7,13 @@
 
 #include "console/keyboard.h"
 #include "console/text_screen.h"
+#include "game/layout.h"
 
 namespace game {
 
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr std::int32_t colour_black = 0;
-constexpr std::int32_t colour_grey = 7;
-constexpr std::int32_t colour_light_red = 12;
-constexpr std::int32_t colour_white = 15;
 
 constexpr std::string_view title_prefix = "quillbarrowdance, v. ";
 static_assert(title_prefix.size() == 21);
@@ -49,7 +45,7 @@ constexpr auto instruction_lines = std::to_array<InstructionLine>({
 static_assert(instruction_lines.size() == 7, "seven instruction lines");
 
 constexpr std::string_view animation_blanks = "        ";
-static_assert(animation_blanks.size() == 8, "columns 72..79 of the message line");
+static_assert(animation_blanks.size() == animation_columns, "the animation's columns");
 constexpr std::string_view hearts = "\x03\x03";  // code 3 is the PC's heart
 constexpr std::string_view play_again_prompt = "Do you want to play again? (Y/N)";
 static_assert(play_again_prompt.size() == 32);
@@ -94,11 +90,11 @@ void show_title(std::int32_t major, std::int32_t minor, std::int32_t patch, std:
     write_field(minor, version.subspan(2, 1));
     version[3] = '.';
     write_field(patch, version.subspan(4, 3));
-    console::print_text(0, 0, std::string_view(title.data(), title.size()), colour_grey,
+    console::print_text(0, title_row, std::string_view(title.data(), title.size()), colour_grey,
                         colour_black);
     if (credits != 0) {
-        console::print_text(0, 1, first_credit_line, colour_grey, colour_black);
-        console::print_text(0, 2, second_credit_line, colour_grey, colour_black);
+        console::print_text(0, first_credit_row, first_credit_line, colour_grey, colour_black);
+        console::print_text(0, second_credit_row, second_credit_line, colour_grey, colour_black);
     }
 }
 
@@ -108,24 +104,27 @@ void show_instructions() {
 }
 
 /*
- * Robot and kitten close in one column a frame from the two ends of columns
- * 72..79. Each frame is painted whole before its wait, so the player sees
+ * Robot and kitten close in one column a frame from the two ends of the
+ * animation's columns. Each frame is painted whole before its wait, so the player sees
  * exactly four pictures, and the hearts appear the moment the last one ends.
  */
 void animate_found(std::int32_t symbol, std::int32_t colour) {
     for (std::int32_t frame = 1; frame <= animation_frames; ++frame) {
-        console::print_text(72, 1, animation_blanks, colour_black, colour_black);
-        console::put_cell(71 + frame, 1, '#', colour_grey, colour_black);
-        console::put_cell(80 - frame, 1, static_cast<char>(symbol), colour, colour_black);
+        console::print_text(animation_first_column, message_row, animation_blanks, colour_black,
+                            colour_black);
+        console::put_cell(animation_first_column - 1 + frame, message_row, robot_character,
+                          robot_colour, colour_black);
+        console::put_cell(animation_last_column + 1 - frame, message_row, static_cast<char>(symbol),
+                          colour, colour_black);
         console::delay_ms(frame_ms);
     }
-    console::print_text(75, 0, hearts, colour_light_red, colour_black);
+    console::print_text(hearts_column, title_row, hearts, colour_light_red, colour_black);
 }
 
 // Only the character answers: Ctrl-Y (character 25) and Alt-Y (character 0)
 // carry Y's scan code, yet they are no yes.
 bool ask_play_again() {
-    console::print_text(0, 0, play_again_prompt, colour_white, colour_black);
+    console::print_text(0, title_row, play_again_prompt, colour_white, colour_black);
     for (;;) {
         const char answer = console::wait_key().character;
         if (answer == 'Y' || answer == 'y') return true;

@@ -159,15 +159,10 @@ std::int32_t read_line(ItemEntry& entry) {
     }
 }
 
-}  // namespace
-
-void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
-                    std::int32_t& status) {
+// Reads the file whose name make_native_name has set, if it could.
+void read_named_file(std::int32_t count, std::span<ItemEntry> table, bool native,
+                     std::int32_t& status) {
     assert(count <= static_cast<std::int32_t>(table.size()));
-    const std::string_view name = trim_blanks(path);
-    const char* override_value = console::find_environment_variable(name);
-    const bool native = override_value != nullptr ? make_native_name(override_value, true)
-                                                  : make_native_name(name, false);
     if (!native) {
         status = status_refused;
         return;
@@ -181,6 +176,22 @@ void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_
     for (std::int32_t i = 0; i < count && status == status_ok; ++i)
         status = read_line(table[static_cast<std::size_t>(i)]);
     console::close_file(reader.file);
+}
+
+}  // namespace
+
+void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                    std::int32_t& status) {
+    const std::string_view name = trim_blanks(path);
+    const char* override_value = console::find_environment_variable(name);
+    const bool native = override_value != nullptr ? make_native_name(override_value, true)
+                                                  : make_native_name(name, false);
+    read_named_file(count, table, native, status);
+}
+
+void load_native_item_file(std::int32_t count, std::span<ItemEntry> table,
+                           std::string_view native_path, std::int32_t& status) {
+    read_named_file(count, table, make_native_name(native_path, true), status);
 }
 
 }  // namespace items

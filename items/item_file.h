@@ -48,4 +48,11 @@ inline constexpr std::int32_t status_not_found = 21;  // nothing of that name ex
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status);
 
+// Reads as load_item_file does, from the file at native_path: a path of this
+// system used as it stands, with no blanks trimmed, no override looked up and
+// no separator changed. For a file the player named on the command line, or
+// the copy installed with the game.
+void load_native_item_file(std::int32_t count, std::span<ItemEntry> table,
+                           std::string_view native_path, std::int32_t& status);
+
 }  // namespace items

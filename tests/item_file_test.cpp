@@ -203,6 +203,22 @@ TEST_F(ItemFile, EnvironmentValueIsANativePathAsItStands) {
     expect_entries({"backslash kept"});
 }
 
+// A path named on the command line is this system's own: the blanks and the
+// backslash of " odd\name.nki " belong to the file's name, and the override
+// that would replace the game's own name has no say.
+TEST_F(ItemFile, NativePathIsUsedAsItStands) {
+    const std::string path = write_file(" odd\\name.nki ", "named natively\n");
+    write_file("overridden.nki", "from the environment\n");
+    ASSERT_EQ(setenv("nki\\classic.nki", (folder_ / "overridden.nki").c_str(), 1), 0);
+    std::int32_t status = 12345;
+    items::load_native_item_file(1, table_, path, status);
+    EXPECT_EQ(status, 0);
+    expect_entries({"named natively"});
+
+    items::load_native_item_file(1, table_, (folder_ / "missing.nki").string(), status);
+    EXPECT_EQ(status, items::status_not_found);
+}
+
 struct FailureCase {
     const char* reason;
     std::string path;  // relative to the test folder unless absolute

@@ -16,13 +16,13 @@
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "random/random.h"
-#include "tests/game_screen.h"
+#include "tests/headless_game.h"
 
 namespace {
 
 constexpr console::ScriptedKey key_quit{'Q', 0x10, 0};
 
-using namespace game_screen;
+using namespace headless_game;
 
 // Description i: its number, then letters up to the full 72 characters, so
 // that every column of the message line tells which entry painted it.
@@ -72,7 +72,7 @@ void expect_unchanged(const Cells& before) {
 // line, leaves 72..79 alone and moves the robot by one cell.
 void add_walk(const std::vector<std::size_t>& path) {
     for (const std::size_t d : path) {
-        moves.push_back({directions[d].key, [](const Cells& before) {
+        moves.push_back({arrow_keys[d], [](const Cells& before) {
                              for (std::int32_t column = 0; column < 72; ++column) {
                                  EXPECT_EQ(row_text(1, column, column), " ");
                                  EXPECT_EQ(attribute_at(column, 1), 7);
@@ -91,13 +91,13 @@ void add_walk(const std::vector<std::size_t>& path) {
     if (!path) return false;
     add_walk(*path);
     end = robot();
-    for (const std::size_t d : *path) end = moved(end, directions[d]);
+    for (const std::size_t d : *path) end = moved(end, d);
     return true;
 }
 
 void add_touch(Cell from, std::size_t d) {
-    const Cell item = moved(from, directions[d]);
-    moves.push_back({directions[d].key, [item](const Cells&) {
+    const Cell item = moved(from, d);
+    moves.push_back({arrow_keys[d], [item](const Cells&) {
                          board::CellParts parts{};
                          board::decode_cell(code_at(item), parts);
                          EXPECT_EQ(row_text(1, 0, 71), description(parts.description_index));
@@ -169,8 +169,8 @@ TEST_F(PlayLoop, StepsTouchesAndEdges) {
             EXPECT_EQ(robot().y, at.y);
             // As if a description stood there: the edge must leave it.
             console::print_text(0, 1, "a message that stays", 7, 0);
-            moves.push_back({directions[edge.push].key, expect_unchanged});
-            moves.push_back({directions[edge.push].key, expect_unchanged});
+            moves.push_back({arrow_keys[edge.push], expect_unchanged});
+            moves.push_back({arrow_keys[edge.push], expect_unchanged});
             moves.push_back({key_quit, {}});
             when_out_of_moves = nullptr;
         };
@@ -184,7 +184,7 @@ TEST_F(PlayLoop, StepsTouchesAndEdges) {
         add_walk_to([](Cell c) { return item_next_to(c, is_plain_item).has_value(); }, spot));
     const std::size_t d = *item_next_to(spot, is_plain_item);
     add_touch(spot, d);
-    moves.push_back({directions[d].key, expect_unchanged});  // the same text again
+    moves.push_back({arrow_keys[d], expect_unchanged});      // the same text again
     moves.push_back({{'c', 0x2E, 0}, expect_unchanged});     // C without Ctrl
     moves.push_back({{'x', 0x2D, 0}, expect_unchanged});
     when_out_of_moves = [&] {
@@ -308,7 +308,7 @@ TEST_F(PlayLoop, FoundSequencePlayAgainAndNo) {
                     },
                     spot));
                 add_touch(spot, *item_next_to(spot, is_plain_item));
-                moves.push_back({directions[*item_next_to(spot, is_kitten)].key, found_and_asked});
+                moves.push_back({arrow_keys[*item_next_to(spot, is_kitten)], found_and_asked});
                 break;
             }
             case 1:  // still at the prompt
@@ -323,7 +323,7 @@ TEST_F(PlayLoop, FoundSequencePlayAgainAndNo) {
                 Cell spot{};
                 ASSERT_TRUE(add_walk_to(
                     [](Cell c) { return item_next_to(c, is_kitten).has_value(); }, spot));
-                moves.push_back({directions[*item_next_to(spot, is_kitten)].key, found_and_asked});
+                moves.push_back({arrow_keys[*item_next_to(spot, is_kitten)], found_and_asked});
                 break;
             }
             case 3:

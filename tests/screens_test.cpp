@@ -11,14 +11,14 @@
 #include "console/headless.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
-#include "tests/game_screen.h"
+#include "tests/headless_game.h"
 
 namespace {
 
-using game_screen::attribute_at;
-using game_screen::Cells;
-using game_screen::row_text;
-using game_screen::snapshot;
+using headless_game::attribute_at;
+using headless_game::Cells;
+using headless_game::row_text;
+using headless_game::snapshot;
 
 // A region a routine may paint: row, columns first..last.
 struct Span {

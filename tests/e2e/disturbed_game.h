@@ -84,8 +84,8 @@ class DisturbedGame : public testing::Test {
         const e2e::Screen screen = pane_->capture();
         const auto path = walk(screen, robot_, [&](Spot s) { return !(s == robot_); });
         ASSERT_TRUE(path && !path->empty());
-        const Spot to = moved(robot_, steps[path->front()]);
-        pane_->send_keys({steps[path->front()].key});
+        const Spot to = moved(robot_, path->front());
+        pane_->send_keys({step_keys[path->front()]});
         ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
             return is_robot(cell_of(s, to)) && cell_of(s, robot_).glyph == " ";
         })) << pane_->last_screen().text();
@@ -109,11 +109,11 @@ class DisturbedGame : public testing::Test {
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
             ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
             const std::size_t d = *next_to(robot_);
-            const Spot item = moved(robot_, steps[d]);
+            const Spot item = moved(robot_, d);
             touched.insert({item.x, item.y});
             ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
             const e2e::Screen before = pane_->capture();
-            pane_->send_keys({steps[d].key});
+            pane_->send_keys({step_keys[d]});
             // A description on the blank line, or the animation: one of them
             // comes, however long the game takes on a busy machine.
             ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {

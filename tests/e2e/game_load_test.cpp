@@ -33,10 +33,10 @@ std::string run_without_terminal(const std::string& folder, int& status, std::st
                                  const std::string& item_file = "") {
     const std::string error_file = folder + "/stderr.txt";
     const std::string override_item_file = item_file.empty() ? "" : "NKI\\classic.nki=" + item_file;
-    const std::string output = e2e::run_program(
-        {"setsid", "-w", "sh", "-c", "cd \"$1\" && exec env $4 \"$2\" ignored arguments 2>\"$3\"",
-         "sh", folder, QBD_GAME_BINARY, error_file, override_item_file},
-        &status);
+    const std::string output =
+        e2e::run_program({"setsid", "-w", "sh", "-c", "cd \"$1\" && exec env $4 \"$2\" 2>\"$3\"",
+                          "sh", folder, QBD_GAME_BINARY, error_file, override_item_file},
+                         &status);
     std::ifstream file(error_file);
     errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return output;
@@ -55,7 +55,7 @@ TEST(GameLoad, FailuresPrintExactlyTheMessage) {
         int status = -1;
         std::string errors;
         EXPECT_EQ(run_without_terminal(folder.path(), status, errors), load_failure);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(errors, "");
 
         // In a terminal: the message is all there is, and the terminal is untouched.
@@ -64,7 +64,7 @@ TEST(GameLoad, FailuresPrintExactlyTheMessage) {
                             .working_directory = folder.path()});
         ASSERT_TRUE(pane.started());
         const auto exit = pane.wait_for_exit();
-        ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+        ASSERT_TRUE(exit && exit->exited && exit->code == 1);
         const e2e::Screen screen = pane.capture();
         EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
         for (int row = 1; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));

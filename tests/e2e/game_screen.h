@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal/capabilities.h"
 #include "tests/e2e/tmux_pane.h"
+#include "tests/support/board_walk.h"
 
 namespace game_e2e {
 
@@ -63,30 +64,20 @@ class GameFolder {
     std::string path_;
 };
 
-// PC colours as the terminal shows them: blue and red change places.
-inline constexpr std::array<int, 16> terminal_colour = {0, 4,  2,  6,  1, 5,  3,  7,
-                                                        8, 12, 10, 14, 9, 13, 11, 15};
-
 inline bool has_colour(const e2e::Cell& cell, int pc_foreground) {
-    return cell.fg == terminal_colour[static_cast<std::size_t>(pc_foreground)];
+    return cell.fg == console::terminal::terminal_colour[static_cast<std::size_t>(pc_foreground)];
 }
 
 inline bool is_robot(const e2e::Cell& cell) {
     return cell.glyph == "#" && has_colour(cell, 7);
 }
 
-struct Spot {
-    int x;  // board column 1..80: screen column x - 1
-    int y;  // board row 1..22: screen row y + 2
-    bool operator==(const Spot&) const = default;
-};
+using Spot = board_walk::Spot;
+using board_walk::moved;
+using board_walk::on_board;
 
 inline const e2e::Cell& cell_of(const e2e::Screen& screen, Spot s) {
     return screen.at(s.x - 1, s.y + 2);
-}
-
-inline bool on_board(Spot s) {
-    return s.x >= 1 && s.x <= 80 && s.y >= 1 && s.y <= 22;
 }
 
 inline std::vector<Spot> robot_candidates(const e2e::Screen& screen) {
@@ -106,25 +97,17 @@ inline std::vector<Spot> items_on(const e2e::Screen& screen, Spot robot) {
     return found;
 }
 
-struct Step {
-    int dx;
-    int dy;
-    const char* key;
-};
-inline constexpr std::array<Step, 4> steps = {
-    {{0, -1, "Up"}, {0, 1, "Down"}, {-1, 0, "Left"}, {1, 0, "Right"}}};
-
-inline Spot moved(Spot s, const Step& step) {
-    return {s.x + step.dx, s.y + step.dy};
-}
+// The arrow keys by tmux's names, in the order of board_walk::directions.
+inline constexpr std::array<const char*, 4> step_keys = {"Up", "Down", "Left", "Right"};
+static_assert(step_keys.size() == board_walk::directions.size());
 
 // The step from `from` onto a neighbouring item (never the robot's own cell)
 // that accepted takes, if there is one.
 template <typename Accept>
 std::optional<std::size_t> step_onto_item(const e2e::Screen& screen, Spot from, Spot robot,
                                           Accept accepted) {
-    for (std::size_t d = 0; d < steps.size(); ++d) {
-        const Spot n = moved(from, steps[d]);
+    for (std::size_t d = 0; d < step_keys.size(); ++d) {
+        const Spot n = moved(from, d);
         if (on_board(n) && !(n == robot) && cell_of(screen, n).glyph != " " && accepted(n))
             return d;
     }
@@ -134,31 +117,8 @@ std::optional<std::size_t> step_onto_item(const e2e::Screen& screen, Spot from, 
 // Shortest walk over blank cells from the robot to a cell that satisfies goal.
 template <typename Goal>
 std::optional<std::vector<std::size_t>> walk(const e2e::Screen& screen, Spot robot, Goal goal) {
-    std::vector<int> came_from(80 * 22, 0);  // step index + 1; -1 for the start
-    const auto index = [](Spot s) { return static_cast<std::size_t>((s.y - 1) * 80 + s.x - 1); };
-    std::deque<Spot> queue{robot};
-    came_from[index(robot)] = -1;
-    while (!queue.empty()) {
-        const Spot here = queue.front();
-        queue.pop_front();
-        if (goal(here)) {
-            std::vector<std::size_t> path;
-            for (Spot s = here; !(s == robot);) {
-                const auto d = static_cast<std::size_t>(came_from[index(s)] - 1);
-                path.insert(path.begin(), d);
-                s = {s.x - steps[d].dx, s.y - steps[d].dy};
-            }
-            return path;
-        }
-        for (std::size_t d = 0; d < steps.size(); ++d) {
-            const Spot next = moved(here, steps[d]);
-            if (!on_board(next) || came_from[index(next)] != 0) continue;
-            if (cell_of(screen, next).glyph != " ") continue;
-            came_from[index(next)] = static_cast<int>(d) + 1;
-            queue.push_back(next);
-        }
-    }
-    return std::nullopt;
+    const auto blank = [&screen](Spot s) { return cell_of(screen, s).glyph == " "; };
+    return board_walk::shortest_walk(robot, blank, goal);
 }
 
 // Sends the walk as one burst of keys and waits until the robot stands at
@@ -168,8 +128,8 @@ inline void walk_along(e2e::TmuxPane& pane, Spot& robot, const std::vector<std::
     std::vector<std::string> keys;
     Spot end = robot;
     for (const std::size_t d : path) {
-        keys.emplace_back(steps[d].key);
-        end = moved(end, steps[d]);
+        keys.emplace_back(step_keys[d]);
+        end = moved(end, d);
     }
     pane.send_keys(keys);
     ASSERT_TRUE(pane.wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, end)); }))
@@ -189,11 +149,11 @@ inline bool message_line_blank(const e2e::Screen& screen) {
 inline void blank_message_line(e2e::TmuxPane& pane, Spot robot) {
     const e2e::Screen screen = pane.capture();
     if (message_line_blank(screen)) return;
-    for (std::size_t d = 0; d < steps.size(); ++d) {
-        const Spot away = moved(robot, steps[d]);
+    for (std::size_t d = 0; d < step_keys.size(); ++d) {
+        const Spot away = moved(robot, d);
         if (!on_board(away) || cell_of(screen, away).glyph != " ") continue;
         const std::size_t back = d ^ 1;  // Up/Down and Left/Right are pairs
-        pane.send_keys({steps[d].key, steps[back].key});
+        pane.send_keys({step_keys[d], step_keys[back]});
         ASSERT_TRUE(pane.wait_until([&](const e2e::Screen& s) {
             return is_robot(cell_of(s, robot)) && !is_robot(cell_of(s, away)) &&
                    message_line_blank(s);

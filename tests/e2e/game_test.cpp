@@ -71,10 +71,10 @@ class Game : public testing::Test {
             ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
             ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
             const std::size_t d = *untouched_next_to(robot_);
-            const Spot item = moved(robot_, steps[d]);
+            const Spot item = moved(robot_, d);
             touched.insert({item.x, item.y});
             touch_started_ = std::chrono::steady_clock::now();
-            pane_->send_keys({steps[d].key});
+            pane_->send_keys({step_keys[d]});
             // A description, or the found animation at the end of row 1.
             ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
                 const std::string row = s.row_text(1);
@@ -176,7 +176,7 @@ TEST_F(Game, BoardTouchStepAndEdge) {
         ASSERT_TRUE(to_item);
         ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
         const std::size_t into = *step_onto_item(board, robot_, start, any);
-        pane_->send_keys({steps[into].key});
+        pane_->send_keys({step_keys[into]});
         ASSERT_TRUE(pane_->wait_until(
             [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
         described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');

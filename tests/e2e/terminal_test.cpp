@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -235,7 +236,8 @@ TEST(Terminal, EscdelaySetsTheWait) {
     };
     const Case cases[] = {
         {"3000", std::chrono::milliseconds(1500), {key_text(0, 0x3C, 0)}},
-        {"50", std::chrono::milliseconds(300),
+        {"50",
+         std::chrono::milliseconds(300),
          {key_text(27, 0x01, 0), key_text('O', 0x18, 0), key_text('Q', 0x10, 0)}},
     };
     for (const Case& c : cases) {
@@ -297,6 +299,10 @@ struct TermCase {
     int colours;
 };
 
+void PrintTo(const TermCase& c, std::ostream* out) {
+    *out << c.term;
+}
+
 class TerminalFollowsCells : public testing::TestWithParam<TermCase> {};
 
 // Whatever the cells go through, the terminal ends up showing them, with the
@@ -353,6 +359,10 @@ struct EndingCase {
     Ending ending;
     const char* name;
 };
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TerminalRestore : public testing::TestWithParam<EndingCase> {};
 
@@ -442,6 +452,10 @@ struct RefusalCase {
     const char* term;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.term;
+}
 
 class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
 

@@ -1,12 +1,11 @@
-// Test helpers for the game's screen and board: the cells read back from
-// the headless console, and walks of the robot over empty cells.
+// Test helpers for the game on the headless console: the cells read back from
+// its screen, and walks of the robot over the empty cells of the game's board.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,8 +15,9 @@
 #include "console/headless.h"
 #include "console/pc_services.h"
 #include "game/play.h"
+#include "tests/support/board_walk.h"
 
-namespace game_screen {
+namespace headless_game {
 
 using Cells = std::array<std::uint16_t, 2000>;  // character | attribute << 8
 
@@ -40,14 +40,9 @@ inline std::uint8_t attribute_at(std::int32_t column, std::int32_t row) {
     return console::headless_attribute(row * 80 + column);
 }
 
-struct Cell {
-    std::int32_t x;  // board column 1..80
-    std::int32_t y;  // board row 1..22
-};
-
-inline bool on_board(Cell c) {
-    return c.x >= 1 && c.x <= 80 && c.y >= 1 && c.y <= 22;
-}
+using Cell = board_walk::Spot;
+using board_walk::moved;
+using board_walk::on_board;
 
 inline std::int32_t code_at(Cell c) {
     return game::current_board()[static_cast<std::size_t>(board::cell_index(80, c.x, c.y))];
@@ -57,22 +52,14 @@ inline bool is_empty(Cell c) {
     return on_board(c) && code_at(c) == 0;
 }
 
-struct Direction {
-    std::int32_t dx;
-    std::int32_t dy;
-    console::ScriptedKey key;
-};
-
-inline constexpr auto directions = std::to_array<Direction>({
-    {0, -1, {0, 0x48, 0}},  // up
-    {0, 1, {0, 0x50, 0}},   // down
-    {-1, 0, {0, 0x4B, 0}},  // left
-    {1, 0, {0, 0x4D, 0}},   // right
+// The arrow keys, in the order of board_walk::directions.
+inline constexpr auto arrow_keys = std::to_array<console::ScriptedKey>({
+    {0, 0x48, 0},  // up
+    {0, 0x50, 0},  // down
+    {0, 0x4B, 0},  // left
+    {0, 0x4D, 0},  // right
 });
-
-inline Cell moved(Cell c, const Direction& d) {
-    return Cell{c.x + d.dx, c.y + d.dy};
-}
+static_assert(arrow_keys.size() == board_walk::directions.size());
 
 inline Cell robot() {
     const board::CellPosition p = game::robot_position();
@@ -82,41 +69,14 @@ inline Cell robot() {
 // A shortest walk over empty cells from the robot to the first cell that
 // satisfies goal, as direction indices; nullopt when none can be reached.
 inline std::optional<std::vector<std::size_t>> walk_to(const std::function<bool(Cell)>& goal) {
-    std::array<std::int32_t, 1760> came_from{};  // direction index + 1, 0 unseen
-    const Cell start = robot();
-    std::deque<Cell> queue{start};
-    came_from[static_cast<std::size_t>(board::cell_index(80, start.x, start.y))] = -1;
-    while (!queue.empty()) {
-        const Cell here = queue.front();
-        queue.pop_front();
-        if (goal(here)) {
-            std::vector<std::size_t> path;
-            for (Cell c = here; c.x != start.x || c.y != start.y;) {
-                const auto d = static_cast<std::size_t>(
-                    came_from[static_cast<std::size_t>(board::cell_index(80, c.x, c.y))] - 1);
-                path.insert(path.begin(), d);
-                c = Cell{c.x - directions[d].dx, c.y - directions[d].dy};
-            }
-            return path;
-        }
-        for (std::size_t d = 0; d < directions.size(); ++d) {
-            const Cell next = moved(here, directions[d]);
-            if (!is_empty(next)) continue;
-            std::int32_t& seen =
-                came_from[static_cast<std::size_t>(board::cell_index(80, next.x, next.y))];
-            if (seen != 0) continue;
-            seen = static_cast<std::int32_t>(d) + 1;
-            queue.push_back(next);
-        }
-    }
-    return std::nullopt;
+    return board_walk::shortest_walk(robot(), is_empty, goal);
 }
 
 // The direction from c to a neighbour holding an item that passes test.
 inline std::optional<std::size_t> item_next_to(Cell c,
                                                const std::function<bool(std::int32_t)>& test) {
-    for (std::size_t d = 0; d < directions.size(); ++d) {
-        const Cell n = moved(c, directions[d]);
+    for (std::size_t d = 0; d < arrow_keys.size(); ++d) {
+        const Cell n = moved(c, d);
         if (on_board(n) && code_at(n) > 0 && test(code_at(n))) return d;
     }
     return std::nullopt;
@@ -175,4 +135,4 @@ inline void expect_cleared_with_cursor_shown() {
     EXPECT_EQ(console::headless_cursor_shape(), console::cursor_shape_shown);
 }
 
-}  // namespace game_screen
+}  // namespace headless_game

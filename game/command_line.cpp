@@ -1,0 +1,138 @@
+#include "game/command_line.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "game/version.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view program_name = "quillbarrowdance";
+constexpr char items_option[] = "--items";
+constexpr std::string_view items_prefix = "--items=";
+
+constexpr std::string_view usage_text =
+    "Usage: quillbarrowdance [--items FILE]\n"
+    "       quillbarrowdance --help | --version\n"
+    "\n"
+    "You are the robot #. Find the kitten among the items on the board: walk\n"
+    "into an item to learn what it is.\n"
+    "\n"
+    "Keys:\n"
+    "  arrow keys         move the robot (the keypad arrows too)\n"
+    "  q, Ctrl-C          quit at once (q also with Shift, Ctrl or Alt)\n"
+    "  y, n               answer \"Do you want to play again? (Y/N)\"\n"
+    "\n"
+    "Options:\n"
+    "      --items FILE   play with the item descriptions in FILE\n"
+    "  -h, --help         print this help and end\n"
+    "  -V, --version      print the version and end\n"
+    "\n"
+    "The item file is nki/classic.nki under the current directory; the\n"
+    "installed game falls back to the copy installed with it. An environment\n"
+    "variable named like the file, nki\\classic.nki (letters in any case), names\n"
+    "another one and comes before --items:\n"
+    "    env 'nki\\classic.nki=/home/me/my-items.nki' quillbarrowdance\n"
+    "\n"
+    "Exit status: 0 after a quit, 1 when the item file cannot be loaded or the\n"
+    "terminal cannot be used, 2 for an option the game does not take.\n";
+
+constexpr std::string_view help_pointer = "; try --help\n";
+
+CommandLine refused(CommandFault fault, const char* culprit) {
+    return {CommandAction::refuse, nullptr, fault, culprit};
+}
+
+bool write_all(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+// The culprit is the player's own text; a control character in it must not
+// reach the terminal as one.
+void write_culprit(std::string_view culprit) {
+    for (const char c : culprit) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::fputc(byte < 0x20 || byte == 0x7f ? '?' : byte, stderr);
+    }
+}
+
+std::string_view complaint_before(CommandFault fault) {
+    switch (fault) {
+        case CommandFault::unknown_option:
+            return ": unknown option '";
+        case CommandFault::missing_file:
+            return ": option '";
+        default:
+            return ": unexpected argument '";
+    }
+}
+
+std::string_view complaint_after(CommandFault fault) {
+    return fault == CommandFault::missing_file ? "' needs a file name" : "'";
+}
+
+int complain(const CommandLine& command) {
+    write_all(stderr, program_name);
+    write_all(stderr, complaint_before(command.fault));
+    write_culprit(command.culprit != nullptr ? command.culprit : "");
+    write_all(stderr, complaint_after(command.fault));
+    write_all(stderr, help_pointer);
+    std::fflush(stderr);
+    return exit_usage;
+}
+
+int print(std::initializer_list<std::string_view> parts) {
+    bool written = true;
+    for (const std::string_view part : parts) written = written && write_all(stdout, part);
+    return written && std::fflush(stdout) == 0 ? exit_success : exit_failure;
+}
+
+}  // namespace
+
+CommandLine read_command_line(std::span<const char* const> arguments) {
+    CommandLine command;
+    bool options = true;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument(arguments[i]);
+        if (!options || argument.size() < 2 || argument.front() != '-')
+            return refused(CommandFault::unexpected_argument, arguments[i]);
+        if (argument == "--") {
+            options = false;
+        } else if (argument == "-h" || argument == "--help") {
+            return {CommandAction::show_help, command.item_file, CommandFault::none, nullptr};
+        } else if (argument == "-V" || argument == "--version") {
+            return {CommandAction::show_version, command.item_file, CommandFault::none, nullptr};
+        } else if (argument == items_option) {
+            if (i + 1 == arguments.size() || arguments[i + 1][0] == '\0')
+                return refused(CommandFault::missing_file, items_option);
+            command.item_file = arguments[++i];
+        } else if (argument.starts_with(items_prefix)) {
+            if (argument.size() == items_prefix.size())
+                return refused(CommandFault::missing_file, items_option);
+            command.item_file = arguments[i] + items_prefix.size();
+        } else {
+            return refused(CommandFault::unknown_option, arguments[i]);
+        }
+    }
+    return command;
+}
+
+int answer_command_line(const CommandLine& command) {
+    switch (command.action) {
+        case CommandAction::show_help:
+            return print({usage_text});
+        case CommandAction::show_version:
+            return print({program_name, " ", version_text, "\n"});
+        case CommandAction::refuse:
+            return complain(command);
+        case CommandAction::play:
+            break;
+    }
+    return exit_success;
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// The command line, read before anything else: the options that are answered
+// without a game, and the item file a player may name. None of it touches
+// the terminal.
+#pragma once
+
+#include <span>
+
+namespace game {
+
+// How the program ends.
+inline constexpr int exit_success =
+    0;  // a quit, a "no" to another game, a break, --help, --version
+inline constexpr int exit_failure = 1;  // the item file or the terminal could not be used
+inline constexpr int exit_usage = 2;    // an option or argument the game does not take
+
+enum class CommandAction {
+    play,          // start the game
+    show_help,     // print the usage
+    show_version,  // print the name and version
+    refuse,        // complain about an argument
+};
+
+enum class CommandFault {
+    none,
+    unknown_option,       // starts with "-" but is no option of ours
+    missing_file,         // --items without a file name, or with an empty one
+    unexpected_argument,  // the game takes no arguments besides options
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::play;
+    const char* item_file = nullptr;  // from --items FILE; nullptr when none was given
+    CommandFault fault = CommandFault::none;
+    const char* culprit = nullptr;  // with refuse: the argument at fault
+};
+
+// Reads arguments (argv without the program's name) from left to right:
+// -h or --help, and -V or --version, end the reading there, whatever
+// follows; --items FILE or --items=FILE names the item file (the last one
+// given counts); "--" ends the options. The first argument that is none of
+// these (an unknown option, or anything after "--" or not starting with "-",
+// a lone "-" included) makes the action refuse, with its fault and culprit.
+// No arguments: play, with no item file.
+CommandLine read_command_line(std::span<const char* const> arguments);
+
+// Answers every action but play, and returns the exit status: the usage or
+// "quillbarrowdance 1.1.200" on standard output and exit_success (or
+// exit_failure when standard output cannot take it); for refuse one line on
+// standard error that names the culprit (control characters shown as "?")
+// and points at --help, and exit_usage.
+int answer_command_line(const CommandLine& command);
+
+}  // namespace game

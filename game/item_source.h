@@ -1,0 +1,25 @@
+// Where the item descriptions come from: the override variable, else the
+// file named on the command line, else nki\classic.nki under the current
+// directory, else (in an installed game) the copy installed with it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+// The item file the game opens, relative to the current directory; an
+// environment variable of this name, letters in any case, replaces it.
+inline constexpr std::string_view item_file_name = "nki\\classic.nki";
+
+// Fills item_table() from the first of these that applies and always writes
+// status as load_item_file does:
+// - the override variable, when it is set: its file, and nothing else;
+// - command_file (the --items FILE of the command line), when not nullptr:
+//   that file, a native path, and nothing else;
+// - item_file_name, through load_item_file;
+// - only when nothing of that name exists, and only in an installed game:
+//   the item file installed with it, found from program (argv[0]).
+void load_items(const char* command_file, const char* program, std::int32_t& status);
+
+}  // namespace game

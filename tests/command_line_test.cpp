@@ -1,0 +1,171 @@
+#include "game/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::CommandAction;
+using game::CommandFault;
+
+struct ParseCase {
+    const char* reason;
+    std::vector<const char*> arguments;
+    CommandAction action;
+    const char* item_file;  // nullptr: none
+    CommandFault fault;
+    const char* culprit;  // nullptr: none
+};
+
+const std::vector<ParseCase> parse_cases = {
+    {"no arguments: the game", {}, CommandAction::play, nullptr, CommandFault::none, nullptr},
+    {"long help", {"--help"}, CommandAction::show_help, nullptr, CommandFault::none, nullptr},
+    {"short help", {"-h"}, CommandAction::show_help, nullptr, CommandFault::none, nullptr},
+    {"long version",
+     {"--version"},
+     CommandAction::show_version,
+     nullptr,
+     CommandFault::none,
+     nullptr},
+    {"short version", {"-V"}, CommandAction::show_version, nullptr, CommandFault::none, nullptr},
+    {"help ends the reading: what follows is not looked at",
+     {"--help", "--bogus", "stray"},
+     CommandAction::show_help,
+     nullptr,
+     CommandFault::none,
+     nullptr},
+    {"the first of help and version wins",
+     {"-V", "-h"},
+     CommandAction::show_version,
+     nullptr,
+     CommandFault::none,
+     nullptr},
+    {"items and its file",
+     {"--items", "my.nki"},
+     CommandAction::play,
+     "my.nki",
+     CommandFault::none,
+     nullptr},
+    {"items with =",
+     {"--items=my.nki"},
+     CommandAction::play,
+     "my.nki",
+     CommandFault::none,
+     nullptr},
+    {"the file may look like an option",
+     {"--items", "--help"},
+     CommandAction::play,
+     "--help",
+     CommandFault::none,
+     nullptr},
+    {"the last items counts",
+     {"--items", "a.nki", "--items=b.nki"},
+     CommandAction::play,
+     "b.nki",
+     CommandFault::none,
+     nullptr},
+    {"items, then the end of options",
+     {"--items", "a.nki", "--"},
+     CommandAction::play,
+     "a.nki",
+     CommandFault::none,
+     nullptr},
+    {"items without a file",
+     {"--items"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::missing_file,
+     "--items"},
+    {"items with an empty file",
+     {"--items", ""},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::missing_file,
+     "--items"},
+    {"items= with nothing after",
+     {"--items="},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::missing_file,
+     "--items"},
+    {"an unknown long option",
+     {"--bogus"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unknown_option,
+     "--bogus"},
+    {"an unknown short option",
+     {"-x"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unknown_option,
+     "-x"},
+    {"short options are not bundled",
+     {"-hV"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unknown_option,
+     "-hV"},
+    {"help takes no value",
+     {"--help=yes"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unknown_option,
+     "--help=yes"},
+    {"no abbreviations",
+     {"--item", "a.nki"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unknown_option,
+     "--item"},
+    {"an unknown option before help is refused",
+     {"--bogus", "--help"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unknown_option,
+     "--bogus"},
+    {"a plain argument",
+     {"classic.nki"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unexpected_argument,
+     "classic.nki"},
+    {"a lone dash", {"-"}, CommandAction::refuse, nullptr, CommandFault::unexpected_argument, "-"},
+    {"an empty argument",
+     {""},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unexpected_argument,
+     ""},
+    {"after -- an option is an argument",
+     {"--", "-h"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unexpected_argument,
+     "-h"},
+    {"a second -- is an argument too",
+     {"--", "--"},
+     CommandAction::refuse,
+     nullptr,
+     CommandFault::unexpected_argument,
+     "--"},
+};
+
+std::string text_of(const char* text) {
+    return text == nullptr ? "(none)" : text;
+}
+
+TEST(CommandLine, ReadsOptionsFromLeftToRight) {
+    for (const ParseCase& c : parse_cases) {
+        SCOPED_TRACE(c.reason);
+        const game::CommandLine command = game::read_command_line(c.arguments);
+        EXPECT_EQ(command.action, c.action);
+        EXPECT_EQ(text_of(command.item_file), text_of(c.item_file));
+        EXPECT_EQ(command.fault, c.fault);
+        EXPECT_EQ(text_of(command.culprit), text_of(c.culprit));
+    }
+}
+
+}  // namespace

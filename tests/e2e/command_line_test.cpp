@@ -1,0 +1,339 @@
+// The command line of the real binaries: each option answered on its own
+// stream with its own status and the terminal left alone; and which item
+// file a run reads, from the override and --items down to the copy an
+// installed game carries.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_screen.h"
+#include "tests/e2e/tmux_pane.h"
+
+namespace {
+
+using namespace game_e2e;
+namespace fs = std::filesystem;
+
+const std::string version_line = "quillbarrowdance " QBD_PROJECT_VERSION "\n";
+const std::string help_pointer = "; try --help\n";
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status; -1 when the program did not exit
+};
+
+std::string read_whole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs program with no terminal at all (a session of its own, standard input
+// from /dev/null), from folder, with extra "NAME=value" variables. execvp
+// looks program up along the PATH given here, as a shell would, and passes
+// it on as argv[0] unchanged. No shell in between: dash would drop the
+// override's name from the environment.
+Outcome run_plain(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder, const std::vector<std::string>& environment = {}) {
+    char pattern[] = "/tmp/qbd-run-XXXXXX";
+    const std::string scratch = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+    const std::string out_file = scratch + "/out";
+    const std::string err_file = scratch + "/err";
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome run{read_whole(out_file), read_whole(err_file),
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    fs::remove_all(scratch);
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// ---- Each option: its stream, its status, and the terminal untouched ----
+
+enum class Stream { out, err };
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Stream stream;
+    std::string text;  // all the program writes; with exact false, how the text begins
+    bool exact;
+    int status;
+};
+
+const std::vector<OptionCase> option_cases = {
+    {"Help", {"--help"}, Stream::out, "Usage: quillbarrowdance [--items FILE]\n", false, 0},
+    {"ShortHelp", {"-h"}, Stream::out, "Usage: quillbarrowdance [--items FILE]\n", false, 0},
+    {"Version", {"--version"}, Stream::out, version_line, true, 0},
+    {"ShortVersion", {"-V"}, Stream::out, version_line, true, 0},
+    {"VersionAfterItems", {"--items", "/nowhere.nki", "-V"}, Stream::out, version_line, true, 0},
+    {"UnknownOption",
+     {"--bogus"},
+     Stream::err,
+     "quillbarrowdance: unknown option '--bogus'" + help_pointer,
+     true,
+     2},
+    {"UnknownShortOption",
+     {"-x"},
+     Stream::err,
+     "quillbarrowdance: unknown option '-x'" + help_pointer,
+     true,
+     2},
+    {"ControlCharactersShownAsQuestionMarks",
+     {"--\x1b[2J\a"},
+     Stream::err,
+     "quillbarrowdance: unknown option '--?[2J?'" + help_pointer,
+     true,
+     2},
+    {"ItemsWithoutFile",
+     {"--items"},
+     Stream::err,
+     "quillbarrowdance: option '--items' needs a file name" + help_pointer,
+     true,
+     2},
+    {"Argument",
+     {"classic.nki"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument 'classic.nki'" + help_pointer,
+     true,
+     2},
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Options : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
+    const OptionCase& c = GetParam();
+    GameFolder folder;
+    folder.write_items(200);  // a game could start here: it must not
+
+    const Outcome run = run_plain(QBD_GAME_BINARY, c.arguments, folder.path());
+    EXPECT_EQ(run.status, c.status);
+    const std::string& written = c.stream == Stream::out ? run.out : run.err;
+    EXPECT_EQ(c.stream == Stream::out ? run.err : run.out, "") << "the other stream stays empty";
+    if (c.exact) {
+        EXPECT_EQ(written, c.text);
+    } else {
+        EXPECT_EQ(written.substr(0, c.text.size()), c.text);
+    }
+    EXPECT_EQ(written.find('\x1b'), std::string::npos) << "no control sequence, ever";
+
+    // In a terminal: the same lines on an untouched screen, the modes as before.
+    std::vector<std::string> command{QBD_GAME_BINARY};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    e2e::TmuxPane pane({.command = command,
+                        .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"},
+                        .working_directory = folder.path()});
+    ASSERT_TRUE(pane.started());
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited);
+    EXPECT_EQ(exit->code, c.status);
+    const e2e::Screen screen = pane.capture();
+    const std::vector<std::string> lines = lines_of(written);
+    ASSERT_LT(lines.size(), 25u) << "fits the screen";
+    for (int row = 0; row < 25; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row);
+        EXPECT_EQ(screen.row_text(row), padded(at < lines.size() ? lines[at] : "", 80))
+            << "row " << row;
+    }
+    EXPECT_TRUE(pane.cursor_visible());
+    EXPECT_EQ(pane.tmux({"display", "-p", "-t", "e2e", "#{alternate_on}#{keypad_flag}"}), "00\n");
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Options, testing::ValuesIn(option_cases),
+                         [](const testing::TestParamInfo<OptionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The usage names what a player needs: the keys, the options, the item file
+// and its override; and it fits a terminal's width.
+TEST(Options, HelpTellsKeysOptionsAndItemFile) {
+    GameFolder folder;
+    const Outcome run = run_plain(QBD_GAME_BINARY, {"--help"}, folder.path());
+    for (const char* needed : {"arrow keys", "Ctrl-C", "--items FILE", "--help", "--version",
+                               "nki/classic.nki", "nki\\classic.nki", "Exit status"}) {
+        EXPECT_NE(run.out.find(needed), std::string::npos) << needed;
+    }
+    for (const std::string& line : lines_of(run.out)) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// ---- Which item file a run reads ----
+
+// An installed tree as cmake --install lays it out, under a prefix of its
+// own: the installed game, its item file, and a link to the game elsewhere.
+class InstalledTree {
+  public:
+    InstalledTree() {
+        char pattern[] = "/tmp/qbd-prefix-XXXXXX";
+        root_ = mkdtemp(pattern) != nullptr ? pattern : "";
+        fs::create_directories(root_ + "/" QBD_INSTALL_GAMEDIR);
+        fs::create_directories(root_ + "/" QBD_INSTALL_GAMEDATADIR);
+        fs::create_directories(root_ + "/elsewhere");
+        fs::copy_file(QBD_INSTALLED_GAME_BINARY, command());
+        fs::create_symlink(command(), link());
+    }
+    ~InstalledTree() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    InstalledTree(const InstalledTree&) = delete;
+    InstalledTree& operator=(const InstalledTree&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string command_folder() const { return root_ + "/" QBD_INSTALL_GAMEDIR; }
+    std::string command() const { return command_folder() + "/quillbarrowdance"; }
+    std::string link() const { return root_ + "/elsewhere/qbd"; }
+    std::string item_file() const { return root_ + "/" QBD_INSTALL_GAMEDATADIR "/classic.nki"; }
+
+  private:
+    std::string root_;
+};
+
+void write_lines(const std::string& path, int lines) {
+    std::ofstream file(path, std::ios::binary);
+    for (int i = 1; i <= lines; ++i) file << test_line(i) << "\n";
+}
+
+enum class Game { build_tree, installed_by_name, installed_by_link, installed_by_relative_path };
+enum class File { none, good, short_by_one };  // short: 199 lines, which fails to load
+
+struct LookupCase {
+    const char* reason;
+    Game game;
+    File current;    // nki/classic.nki in the current directory
+    File installed;  // the installed copy
+    File items;      // the file given with --items, none: no --items
+    File override;   // the file the override variable names, none: not set
+    bool loads;
+};
+
+const std::vector<LookupCase> lookup_cases = {
+    {"the build tree reads the current directory", Game::build_tree, File::good, File::none,
+     File::none, File::none, true},
+    {"the build tree has no installed copy to fall back on", Game::build_tree, File::none,
+     File::good, File::none, File::none, false},
+    {"installed, found along PATH: its own copy", Game::installed_by_name, File::none, File::good,
+     File::none, File::none, true},
+    {"installed: it is really its own copy that is read", Game::installed_by_name, File::none,
+     File::short_by_one, File::none, File::none, false},
+    {"installed: the current directory comes first", Game::installed_by_name, File::short_by_one,
+     File::good, File::none, File::none, false},
+    {"installed, started through a link elsewhere", Game::installed_by_link, File::none, File::good,
+     File::none, File::none, true},
+    {"installed, started by a relative path", Game::installed_by_relative_path, File::none,
+     File::good, File::none, File::none, true},
+    {"installed, and neither file exists", Game::installed_by_name, File::none, File::none,
+     File::none, File::none, false},
+    {"--items plays with that file", Game::build_tree, File::none, File::none, File::good,
+     File::none, true},
+    {"--items comes before the current directory", Game::build_tree, File::good, File::none,
+     File::short_by_one, File::none, false},
+    {"--items comes before the installed copy", Game::installed_by_name, File::none, File::good,
+     File::short_by_one, File::none, false},
+    {"the override comes before --items", Game::build_tree, File::none, File::none,
+     File::short_by_one, File::good, true},
+    {"the override comes before --items, when it fails too", Game::build_tree, File::good,
+     File::none, File::good, File::short_by_one, false},
+    {"the override comes before the installed copy", Game::installed_by_name, File::none,
+     File::good, File::none, File::short_by_one, false},
+};
+
+// What happened to the load: with no terminal, a game that loaded its items
+// stops at the terminal, on standard error; a failed load prints the message.
+bool loaded(const Outcome& run) {
+    EXPECT_EQ(run.status, 1);
+    if (run.out == load_failure && run.err.empty()) return false;
+    EXPECT_EQ(run.out, "") << "stderr: " << run.err;
+    EXPECT_NE(run.err, "");
+    return true;
+}
+
+void provide(File file, const std::string& path) {
+    if (file != File::none) write_lines(path, file == File::good ? 200 : 199);
+}
+
+TEST(ItemLookup, OverrideThenItemsThenCurrentDirectoryThenInstalledCopy) {
+    for (const LookupCase& c : lookup_cases) {
+        SCOPED_TRACE(c.reason);
+        InstalledTree tree;
+        GameFolder folder;  // the current directory
+        provide(c.current, folder.item_file());
+        provide(c.installed, tree.item_file());
+        provide(c.items, folder.path() + "/given.nki");
+        provide(c.override, folder.path() + "/override.nki");
+
+        std::vector<std::string> arguments;
+        if (c.items != File::none) arguments = {"--items", folder.path() + "/given.nki"};
+        std::vector<std::string> environment{"PATH=" + tree.command_folder() + ":/usr/bin:/bin"};
+        if (c.override != File::none)
+            environment.push_back("NKI\\Classic.Nki=" + folder.path() + "/override.nki");
+        std::string program = QBD_GAME_BINARY;
+        if (c.game == Game::installed_by_name) program = "quillbarrowdance";
+        if (c.game == Game::installed_by_link) program = tree.link();
+        if (c.game == Game::installed_by_relative_path)
+            program = fs::relative(tree.command(), folder.path()).string();
+
+        EXPECT_EQ(loaded(run_plain(program, arguments, folder.path(), environment)), c.loads);
+    }
+}
+
+// A relative --items file is the current directory's, and the installed
+// command plays from a directory that has no item file at all.
+TEST(ItemLookup, InstalledCommandPlaysFromAnyDirectory) {
+    InstalledTree tree;
+    write_lines(tree.item_file(), 200);
+    GameFolder folder;
+    e2e::TmuxPane pane({.command = {"quillbarrowdance"},
+                        .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8",
+                                        "PATH=" + tree.command_folder() + ":/usr/bin:/bin"},
+                        .working_directory = folder.path()});
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+    pane.send_text("q");
+    ASSERT_TRUE(pane.wait_until(board_is_shown));
+    pane.send_text("q");
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+
+    write_lines(folder.path() + "/mine.nki", 200);
+    const Outcome run = run_plain(QBD_GAME_BINARY, {"--items", "mine.nki"}, folder.path());
+    EXPECT_TRUE(loaded(run));
+}
+
+}  // namespace
