@@ -1,4 +1,4 @@
-// The file services on Unix.
+// The file services on Unix, and the break wake their waits watch.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -29,7 +29,43 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+int break_pipe[2] = {-1, -1};
+
 }  // namespace
+
+namespace terminal {
+
+// Without the pipe a break still counts; only a wait for a file cannot see it.
+void open_break_wake() {
+    if (break_pipe[0] >= 0) return;
+    if (pipe2(break_pipe, O_CLOEXEC | O_NONBLOCK) != 0) break_pipe[0] = break_pipe[1] = -1;
+}
+
+void close_break_wake() {
+    for (int& end : break_pipe) {
+        if (end >= 0) close(end);
+        end = -1;
+    }
+}
+
+void wake_for_break() {
+    const int saved_errno = errno;
+    if (break_pipe[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t ignored = write(break_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+int break_wake_descriptor() { return break_pipe[0]; }
+
+void drain_break_wake() {
+    std::array<char, 64> drained{};
+    while (break_pipe[0] >= 0 && read(break_pipe[0], drained.data(), drained.size()) > 0) {
+    }
+}
+
+}  // namespace terminal
 
 char native_path_separator() { return '/'; }
 
