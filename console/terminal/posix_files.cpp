@@ -57,7 +57,9 @@ void wake_for_break() {
     errno = saved_errno;
 }
 
-int break_wake_descriptor() { return break_pipe[0]; }
+int break_wake_descriptor() {
+    return break_pipe[0];
+}
 
 void drain_break_wake() {
     std::array<char, 64> drained{};
