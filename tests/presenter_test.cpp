@@ -15,217 +15,14 @@
 
 #include "console/glyphs.h"
 #include "console/headless.h"
+#include "console/small_window.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "tests/screen_model.h"
 
 namespace {
 
-// Capability strings as xterm has them; the parameterized ones are names the
-// fake expand knows.
-std::string_view fake_expand(const char* capability, std::int32_t first, std::int32_t second) {
-    static char buffer[32];
-    const std::string_view name = capability;
-    int length = 0;
-    if (name == "cup")
-        length = std::snprintf(buffer, sizeof buffer, "\033[%d;%dH", first + 1, second + 1);
-    if (name == "hpa") length = std::snprintf(buffer, sizeof buffer, "\033[%dG", first + 1);
-    if (name == "vpa") length = std::snprintf(buffer, sizeof buffer, "\033[%dd", first + 1);
-    if (name == "cuf") length = std::snprintf(buffer, sizeof buffer, "\033[%dC", first);
-    if (name == "cub") length = std::snprintf(buffer, sizeof buffer, "\033[%dD", first);
-    if (name == "cud") length = std::snprintf(buffer, sizeof buffer, "\033[%dB", first);
-    if (name == "cuu") length = std::snprintf(buffer, sizeof buffer, "\033[%dA", first);
-    if (name == "rep")
-        length = std::snprintf(buffer, sizeof buffer, "%c\033[%db", static_cast<char>(first),
-                               second - 1);
-    if (name == "setaf")
-        length =
-            std::snprintf(buffer, sizeof buffer, "\033[%dm", first < 8 ? 30 + first : 82 + first);
-    if (name == "setab")
-        length =
-            std::snprintf(buffer, sizeof buffer, "\033[%dm", first < 8 ? 40 + first : 92 + first);
-    return {buffer, static_cast<std::size_t>(length)};
-}
-
-console::terminal::TerminalCapabilities xterm_like(int colours, bool bce) {
-    console::terminal::TerminalCapabilities caps;
-    caps.clear_all = "\033[H\033[2J";
-    caps.move_to = "cup";
-    caps.go_home = "\033[H";
-    caps.to_column = "hpa";
-    caps.to_row = "vpa";
-    caps.line_start = "\r";
-    caps.down_one = "\n";
-    caps.up_one = "\033[A";
-    caps.left_one = "\b";
-    caps.right_one = "\033[C";
-    caps.down_many = "cud";
-    caps.up_many = "cuu";
-    caps.left_many = "cub";
-    caps.right_many = "cuf";
-    caps.repeat_glyph = "rep";
-    caps.plain = "\033[m";
-    caps.bold_on = "\033[1m";
-    caps.ansi_foreground = "setaf";
-    caps.ansi_background = "setab";
-    caps.hide_cursor = "\033[?25l";
-    caps.show_cursor = "\033[?25h";
-    caps.colour_count = colours;
-    caps.background_erase = bce;
-    caps.utf8 = true;
-    caps.expand = fake_expand;
-    return caps;
-}
-
-// An 80x25 terminal with auto-margins and xterm's pending wrap.
-struct Model {
-    struct Cell {
-        std::string glyph = " ";
-        int fg = -1;  // -1: the terminal's default
-        int bg = -1;
-        bool bold = false;
-    };
-    std::array<Cell, 2000> cells{};
-    int row = 0, column = 0;
-    bool wrap_pending = false;
-    int fg = -1, bg = -1;
-    bool bold = false;
-    bool cursor_visible = true;
-    bool bce = true;
-    std::string failure;
-
-    void fail(const std::string& why) {
-        if (failure.empty()) failure = why;
-    }
-
-    std::string last_glyph = " ";
-
-    void print(std::string glyph) {
-        last_glyph = glyph;
-        if (wrap_pending) {
-            column = 0;
-            if (row < 24)
-                ++row;
-            else
-                fail("scrolled");
-            wrap_pending = false;
-        }
-        cells[static_cast<std::size_t>(row * 80 + column)] = {glyph, fg, bg, bold};
-        if (column == 79)
-            wrap_pending = true;
-        else
-            ++column;
-    }
-
-    void csi(std::string_view parameters, char final) {
-        int first = 0, second = 0;
-        bool any = false;
-        const bool private_mode = !parameters.empty() && parameters[0] == '?';
-        std::sscanf(std::string(parameters.substr(private_mode ? 1 : 0)).c_str(), "%d;%d", &first,
-                    &second);
-        any = !parameters.empty();
-        const int count = any ? std::max(first, 1) : 1;
-        if (final != 'm' && final != 'l' && final != 'h' && final != 'J' && final != 'b')
-            wrap_pending = false;
-        switch (final) {
-            case 'H':
-                row = (any ? first : 1) - 1;
-                column = (second > 0 ? second : 1) - 1;
-                break;
-            case 'G':
-                column = count - 1;
-                break;
-            case 'd':
-                row = count - 1;
-                break;
-            case 'A':
-                row -= count;
-                break;
-            case 'B':
-                row += count;
-                break;
-            case 'C':
-                column += count;
-                break;
-            case 'D':
-                column -= count;
-                break;
-            case 'b':
-                for (int i = 0; i < count; ++i) print(last_glyph);
-                break;
-            case 'J':
-                for (Cell& cell : cells) cell = {" ", -1, bce ? bg : -1, false};
-                break;
-            case 'l':
-                if (private_mode && first == 25) cursor_visible = false;
-                break;
-            case 'h':
-                if (private_mode && first == 25) cursor_visible = true;
-                break;
-            case 'm':
-                sgr(parameters);
-                break;
-            default:
-                fail("unknown sequence ending in " + std::string(1, final));
-        }
-        if (row < 0 || row > 24 || column < 0 || column > 79) fail("cursor left the screen");
-    }
-
-    void sgr(std::string_view parameters) {
-        const int value = parameters.empty() ? 0 : std::atoi(std::string(parameters).c_str());
-        if (value == 0) {
-            fg = bg = -1;
-            bold = false;
-        } else if (value == 1)
-            bold = true;
-        else if (value >= 30 && value <= 37)
-            fg = value - 30;
-        else if (value >= 40 && value <= 47)
-            bg = value - 40;
-        else if (value >= 90 && value <= 97)
-            fg = value - 90 + 8;
-        else if (value >= 100 && value <= 107)
-            bg = value - 100 + 8;
-        else
-            fail("unknown colour");
-    }
-
-    void feed(std::string_view bytes) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte == 0x1B) {
-                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-                    fail("bare ESC");
-                    continue;
-                }
-                std::size_t end = i + 2;
-                while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-                if (end >= bytes.size()) {
-                    fail("cut-off sequence");
-                    return;
-                }
-                csi(bytes.substr(i + 2, end - i - 2), bytes[end]);
-                i = end;
-            } else if (byte == '\r') {
-                column = 0;
-                wrap_pending = false;
-            } else if (byte == '\n') {
-                if (row < 24)
-                    ++row;
-                else
-                    fail("line feed on the last row");
-            } else if (byte == '\b') {
-                if (wrap_pending) fail("backspace while a wrap is pending");
-                if (column > 0) --column;
-            } else if (byte < 0x20 || byte == 0x7F) {
-                fail("control byte " + std::to_string(byte) + " reached the terminal");
-            } else {
-                std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-                print(std::string(bytes.substr(i, length)));
-                i += length - 1;
-            }
-        }
-    }
-};
+using namespace screen_model;
 
 Model model;
 std::string output;
@@ -254,57 +51,11 @@ class Presenter : public testing::Test {
     // Every cell of the model looks like the cell in video memory.
     void expect_model_matches() {
         ASSERT_EQ(model.failure, "");
-        for (std::int32_t i = 0; i < 2000; ++i) {
-            const std::uint8_t character = console::headless_character(i);
-            const std::uint8_t attribute = console::headless_attribute(i);
-            const Model::Cell& cell = model.cells[static_cast<std::size_t>(i)];
-            SCOPED_TRACE(testing::Message() << "cell " << i);
-            ASSERT_EQ(cell.glyph,
-                      console::is_blank_byte(character) ? " " : console::cp437_utf8(character));
-            int fg = attribute & 15;
-            int bg = attribute >> 4;
-            bool bold = false;
-            if (colours_ < 16) {
-                bold = fg >= 8;
-                fg &= 7;
-                bg &= 7;
-            }
-            ASSERT_EQ(cell.bg, console::terminal::terminal_colour[static_cast<std::size_t>(bg)]);
-            if (!console::is_blank_byte(character)) {
-                ASSERT_EQ(cell.fg, console::terminal::terminal_colour[static_cast<std::size_t>(fg)]);
-                ASSERT_EQ(cell.bold, bold);
-            }
-        }
+        ASSERT_EQ(first_difference(model, colours_), "");
     }
 
     int colours_ = 256;
 };
-
-// Random painting of the kinds the game does, many frames in a row.
-void scribble(std::mt19937& random) {
-    const int kind = static_cast<int>(random() % 10);
-    if (kind == 0) {
-        console::clear_screen();
-    } else if (kind < 4) {
-        char text[80];
-        const int length = 1 + static_cast<int>(random() % 79);
-        // A third of the texts are one character over and over, as the
-        // separator line and a blanked message line are.
-        const bool run = random() % 3 == 0;
-        const char repeated = random() % 2 == 0 ? ' ' : static_cast<char>(random() % 256);
-        for (int i = 0; i < length; ++i)
-            text[i] = run ? repeated : random() % 3 == 0 ? ' ' : static_cast<char>(random() % 256);
-        console::print_text(static_cast<int>(random() % 80), static_cast<int>(random() % 25),
-                            std::string_view(text, static_cast<std::size_t>(length)),
-                            static_cast<int>(random() % 16),
-                            static_cast<int>(random() % 4 == 0 ? random() % 16 : 0));
-    } else {
-        for (int n = static_cast<int>(random() % 6); n >= 0; --n)
-            console::put_cell(static_cast<int>(random() % 80), static_cast<int>(random() % 25),
-                              static_cast<char>(random() % 256), static_cast<int>(random() % 16),
-                              0);
-    }
-}
 
 TEST_F(Presenter, PaintsWhatTheCellsHoldThroughManyFrames) {
     for (const int colours : {256, 8}) {
@@ -376,7 +127,8 @@ TEST_F(Presenter, ShowsANoticeWhileTheTerminalIsTooSmall) {
     present();
     console::terminal::presenter_resize(79, 25);
     present();
-    EXPECT_NE(output.find(console::terminal::small_terminal_notice), std::string::npos);
+    EXPECT_NE(output.find(console::small_window_notice), std::string::npos);
+    EXPECT_NE(output.find(console::small_window_quit_hint), std::string::npos) << "how to quit";
     EXPECT_EQ(present(), 0u) << "the notice is sent once";
     console::terminal::presenter_resize(80, 25);
     model = Model{};

@@ -51,8 +51,14 @@ struct TerminalCapabilities {
     const char* pc_background = nullptr;    // setb
     const char* hide_cursor = nullptr;      // civis
     const char* show_cursor = nullptr;      // cnorm
+    const char* insert_on = nullptr;        // smir, with rmir: insert mode
+    const char* insert_off = nullptr;       // rmir
+    const char* insert_one = nullptr;       // ich1: insert one blank
+    const char* insert_many = nullptr;      // ich (count)
     std::int32_t colour_count = 0;          // colors: 16 or more shows bright colours
     bool background_erase = false;          // bce: clear paints the current background
+    bool auto_margins = false;              // am: the last column wraps to the next line
+    bool deferred_wrap = false;             // xenl: ... only once the next character comes
     bool utf8 = false;                      // glyphs as UTF-8, else ASCII stand-ins
     ExpandCapability expand = nullptr;
 };

@@ -15,7 +15,7 @@ namespace console::terminal {
 // Where the terminal's cursor stands, as far as we know.
 struct CursorPosition {
     bool row_known = false;
-    bool column_known = false;  // false after writing the last column: the wrap is pending
+    bool column_known = false;  // false while a wrap waits in the last column (xenl)
     std::int32_t row = 0;
     std::int32_t column = 0;
 };

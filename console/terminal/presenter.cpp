@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "console/terminal/cursor_moves.h"
+#include "console/terminal/pen.h"
 #include "console/glyphs.h"
+#include "console/small_window.h"
 
 namespace console::terminal {
 
@@ -58,94 +60,48 @@ bool cursor_showing = false;
 
 CursorPosition cursor{};
 
-// How a cell looks: a blank shows only its background.
-struct Look {
-    std::uint8_t fg;
-    std::uint8_t bg;
-    bool bold;
-    bool blank;
+// What writing the terminal's last column does to the cursor.
+enum class Wrap : std::uint8_t {
+    stays,      // no automatic margins: it stays in the last column
+    deferred,   // xenl: it waits there and wraps when the next glyph comes
+    immediate,  // it goes at once to the start of the next line
 };
+Wrap wrap = Wrap::deferred;
 
-struct Pen {
-    bool fg_known;
-    bool bg_known;
-    std::uint8_t fg;
-    std::uint8_t bg;
-    bool bold;
-};
+// The bytes that insert one blank at the cursor: ich1, or ich of 1.
+std::array<char, 32> insert_blank{};
+std::size_t insert_blank_length = 0;
+
 Pen pen{};
-
-bool has_colour() {
-    return terminal.colour_count >= 8 &&
-           ((terminal.ansi_foreground != nullptr && terminal.ansi_background != nullptr) ||
-            (terminal.pc_foreground != nullptr && terminal.pc_background != nullptr));
-}
-
-// The bright half shows as bright colours where the terminal has 16, else as bold.
-Look look_of(std::uint8_t character, std::uint8_t attribute) {
-    Look look{static_cast<std::uint8_t>(attribute & 15), static_cast<std::uint8_t>(attribute >> 4),
-              false, is_blank_byte(character)};
-    if (terminal.colour_count < 16 || !has_colour()) {
-        // Bold needs sgr0 to end it, so it is used only where both exist.
-        look.bold = look.fg >= 8 && terminal.bold_on != nullptr && terminal.plain != nullptr;
-        look.fg &= 7;
-        look.bg &= 7;
-    }
-    return look;
-}
-
-struct Sequence {
-    std::array<char, 32> bytes;
-    std::size_t length;
-    std::string_view text() const { return {bytes.data(), length}; }
-};
-std::array<Sequence, 16> foreground_sequence{};
-std::array<Sequence, 16> background_sequence{};
-
-Sequence colour_sequence(const char* ansi, const char* pc, std::uint8_t colour) {
-    Sequence sequence{};
-    const std::string_view text = ansi != nullptr
-                                      ? terminal.expand(ansi, terminal_colour[colour], 0)
-                                      : terminal.expand(pc, colour, 0);
-    sequence.length = std::min(text.size(), sequence.bytes.size());
-    std::copy_n(text.begin(), sequence.length, sequence.bytes.begin());
-    return sequence;
-}
-
-// Brings pen to look, counting the bytes; sends them when emit is set.
-std::size_t switch_pen(Pen& to_change, Look look, bool emit) {
-    if (!has_colour()) return 0;
-    std::size_t cost = 0;
-    auto send = [&](std::string_view bytes) {
-        cost += bytes.size();
-        if (emit) put(bytes);
-    };
-    if (!look.blank && look.bold != to_change.bold) {
-        if (look.bold) {
-            send(terminal.bold_on);
-        } else {
-            send(terminal.plain);  // the only way back from bold
-            to_change.fg_known = to_change.bg_known = false;
-        }
-        to_change.bold = look.bold;
-    }
-    if (!look.blank && (!to_change.fg_known || to_change.fg != look.fg)) {
-        send(foreground_sequence[look.fg].text());
-        to_change.fg_known = true;
-        to_change.fg = look.fg;
-    }
-    if (!to_change.bg_known || to_change.bg != look.bg) {
-        send(background_sequence[look.bg].text());
-        to_change.bg_known = true;
-        to_change.bg = look.bg;
-    }
-    return cost;
-}
 
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
     if (is_blank_byte(character)) return blank;
     return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
+}
+
+// The cursor after count glyphs written from where it stands along its row.
+void advance_cursor(std::int32_t count) {
+    cursor.column += count;
+    if (cursor.column < terminal_columns) return;
+    switch (wrap) {
+        case Wrap::stays:
+            cursor.column = terminal_columns - 1;
+            break;
+        case Wrap::deferred:
+            cursor.column_known = false;
+            break;
+        case Wrap::immediate:
+            cursor.column = 0;
+            ++cursor.row;
+            break;
+    }
+}
+
+// Writing the bottom-right cell would scroll the whole screen up a line.
+bool corner_scrolls() {
+    return wrap == Wrap::immediate && terminal_columns == screen_columns &&
+           terminal_rows == screen_rows;
 }
 
 bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attribute) {
@@ -158,10 +114,10 @@ bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attri
 void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
     const std::uint8_t character = video[static_cast<std::size_t>(2 * index)];
     const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
-    switch_pen(pen, look_of(character, attribute), true);
+    switch_pen(pen, look_of(character, attribute), put);
     put(glyph_of(character));
     shown[static_cast<std::size_t>(index)] = {character, attribute, true};
-    if (++cursor.column >= terminal_columns) cursor.column_known = false;
+    advance_cursor(1);
 }
 
 /*
@@ -176,7 +132,8 @@ std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::i
     const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
     const std::string_view glyph = glyph_of(character);
     if (glyph.size() != 1 || static_cast<unsigned char>(glyph[0]) >= 0x7F) return 0;
-    const std::int32_t row_end = (index / screen_columns + 1) * screen_columns;
+    std::int32_t row_end = (index / screen_columns + 1) * screen_columns;
+    if (row_end == screen_cells && corner_scrolls()) --row_end;
     std::int32_t end = index + 1;
     // Only cells that need painting: running on over cells the terminal
     // already shows would leave the cursor far from the next change.
@@ -187,12 +144,11 @@ std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::i
     const std::int32_t length = end - index;
     const std::string_view bytes = terminal.expand(terminal.repeat_glyph, glyph[0], length);
     if (bytes.empty() || static_cast<std::int32_t>(bytes.size()) >= length) return 0;
-    switch_pen(pen, look_of(character, attribute), true);
+    switch_pen(pen, look_of(character, attribute), put);
     put(bytes);
     for (std::int32_t at = index; at < end; ++at)
         shown[static_cast<std::size_t>(at)] = {character, attribute, true};
-    cursor.column += length;
-    if (cursor.column >= terminal_columns) cursor.column_known = false;
+    advance_cursor(length);
     return length;
 }
 
@@ -215,12 +171,12 @@ void go_to(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
         for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at) {
             const std::uint8_t character = video[static_cast<std::size_t>(2 * at)];
             reprint += switch_pen(
-                trial, look_of(character, video[static_cast<std::size_t>(2 * at + 1)]), false);
+                trial, look_of(character, video[static_cast<std::size_t>(2 * at + 1)]), nullptr);
             reprint += glyph_of(character).size();
         }
-        reprint += switch_pen(trial, target, false);
+        reprint += switch_pen(trial, target, nullptr);
         Pen unchanged = pen;
-        if (reprint <= move.cost + switch_pen(unchanged, target, false)) {
+        if (reprint <= move.cost + switch_pen(unchanged, target, nullptr)) {
             for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at)
                 paint_cell(video, at);
             return;
@@ -229,8 +185,43 @@ void go_to(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
     put_move(move, cursor, row, column, put);
 }
 
+/*
+ * Where writing the bottom-right cell would scroll, its glyph is written one
+ * cell to the left, and the glyph of that cell inserted in front of it,
+ * which pushes it into the corner without moving the cursor past it. A
+ * terminal that cannot insert keeps whatever its corner shows.
+ */
+void paint_corner(std::span<const std::uint8_t, video_bytes> video) {
+    constexpr std::int32_t corner = screen_cells - 1;
+    const auto at = static_cast<std::size_t>(2 * corner);
+    const bool insert_mode = terminal.insert_on != nullptr && terminal.insert_off != nullptr;
+    if (!insert_mode && insert_blank_length == 0) {
+        shown[corner] = {video[at], video[at + 1], true};
+        return;
+    }
+    go_to(video, screen_rows - 1, screen_columns - 2);
+    switch_pen(pen, look_of(video[at], video[at + 1]), put);
+    put(glyph_of(video[at]));
+    cursor.column = screen_columns - 1;
+    go_to(video, screen_rows - 1, screen_columns - 2);
+    const std::uint8_t character = video[at - 2];
+    const std::uint8_t attribute = video[at - 1];
+    switch_pen(pen, look_of(character, attribute), put);
+    if (insert_mode) {
+        put(terminal.insert_on);
+        put(glyph_of(character));
+        put(terminal.insert_off);
+    } else {
+        put(std::string_view(insert_blank.data(), insert_blank_length));
+        put(glyph_of(character));
+    }
+    cursor.column = screen_columns - 1;
+    shown[corner - 1] = {character, attribute, true};
+    shown[corner] = {video[at], video[at + 1], true};
+}
+
 void clear_terminal() {
-    switch_pen(pen, Look{0, 0, false, true}, true);
+    switch_pen(pen, Look{0, 0, false, true}, put);
     put(terminal.clear_all);
     shown.fill({' ', 0, true});
     cursor = {true, true, 0, 0};
@@ -284,7 +275,14 @@ void show_notice() {
     } else {
         put(terminal.expand(terminal.move_to, 0, 0));
     }
-    put(small_terminal_notice);
+    put(small_window_notice);
+    if (terminal.line_start != nullptr && terminal.down_one != nullptr) {
+        put(terminal.line_start);
+        put(terminal.down_one);
+    } else {
+        put(terminal.expand(terminal.move_to, 1, 0));
+    }
+    put(small_window_quit_hint);
     pen = Pen{};
     cursor = CursorPosition{};
     notice_up = true;
@@ -299,13 +297,18 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) 
     terminal = capabilities;
     output_sink = sink;
     cursor_moves_setup(capabilities);
-    if (has_colour()) {
-        for (std::uint8_t colour = 0; colour < 16; ++colour) {
-            foreground_sequence[colour] =
-                colour_sequence(terminal.ansi_foreground, terminal.pc_foreground, colour);
-            background_sequence[colour] =
-                colour_sequence(terminal.ansi_background, terminal.pc_background, colour);
-        }
+    pen_setup(capabilities);
+    wrap = !terminal.auto_margins   ? Wrap::stays
+           : terminal.deferred_wrap ? Wrap::deferred
+                                    : Wrap::immediate;
+    insert_blank_length = 0;
+    const std::string_view blank = terminal.insert_one != nullptr ? terminal.insert_one
+                                   : terminal.insert_many != nullptr
+                                       ? terminal.expand(terminal.insert_many, 1, 0)
+                                       : std::string_view{};
+    if (blank.size() <= insert_blank.size()) {
+        std::copy(blank.begin(), blank.end(), insert_blank.begin());
+        insert_blank_length = blank.size();
     }
     frame_size = 0;
     notice_up = false;
@@ -320,6 +323,10 @@ void presenter_resize(std::int32_t width, std::int32_t height) {
     notice_up = false;
 }
 
+bool presenter_too_small() {
+    return terminal_columns < screen_columns || terminal_rows < screen_rows;
+}
+
 void presenter_forget(bool cursor_visible) {
     repaint_all = true;
     presented_valid = false;
@@ -329,7 +336,7 @@ void presenter_forget(bool cursor_visible) {
 }
 
 void present_screen(std::span<const std::uint8_t, video_bytes> video, bool cursor_visible) {
-    if (terminal_columns < screen_columns || terminal_rows < screen_rows) {
+    if (presenter_too_small()) {
         show_notice();
         return;
     }
@@ -344,6 +351,10 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
     for (std::int32_t index = 0; index < screen_cells; ++index) {
         const std::size_t at = static_cast<std::size_t>(index);
         if (looks_same(shown[at], video[2 * at], video[2 * at + 1])) continue;
+        if (index == screen_cells - 1 && corner_scrolls()) {
+            paint_corner(video);
+            continue;
+        }
         go_to(video, index / screen_columns, index % screen_columns);
         const std::int32_t repeated = repeat_run(video, index);
         if (repeated > 0) {

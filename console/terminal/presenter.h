@@ -27,11 +27,13 @@ void presenter_forget(bool cursor_shown_now);
 
 // Brings the terminal up to date with the 4000 bytes of video memory and the
 // cursor's visibility (a shown cursor rests on the top-left cell). Writes one
-// frame to the sink when anything differs, nothing otherwise.
+// frame to the sink when anything differs, nothing otherwise. The cursor
+// moves as the terminal's margins move it (am, xenl); where the last column
+// wraps at once, the bottom-right cell is painted by inserting it, since
+// writing it would scroll, and left alone where the terminal cannot insert.
 void present_screen(std::span<const std::uint8_t, video_bytes> video, bool show_cursor_wanted);
 
-// The notice shown while the terminal is smaller than 80x25.
-inline constexpr std::string_view small_terminal_notice =
-    "Please make this window at least 80 columns by 25 rows.";
+// The terminal is smaller than 80x25: frames show small_window_notice.
+bool presenter_too_small();
 
 }  // namespace console::terminal

@@ -11,17 +11,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
 #include "console/terminal/presenter.h"
 #include "console/services_internal.h"
+#include "console/small_window.h"
 #include "console/terminal/terminal_guard.h"
 
 // Last: its macros (columns, lines, back_tab, ...) would clash with names above.
@@ -38,51 +42,48 @@ timespec last_input{};
 std::int32_t escape_delay = default_escape_delay_ms;
 
 // Set-up sends these, after raw mode: keypad transmit mode, the alternate
-// screen, the cursor hidden.
+// screen, the cursor hidden, and the margins off where they wrap at once.
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
 
-// Capability strings copied without their padding marks ($<5>), which only
-// tputs would understand.
+// Capability strings copied without their padding marks. One that does not
+// fit counts as absent: cut, it would send half a sequence.
 std::array<char, 4096> capability_pool{};
 std::size_t pool_used = 0;
 std::array<char, 256> expanded{};
-
-std::size_t strip_padding(const char* from, char* to, std::size_t room) {
-    std::size_t length = 0;
-    for (const char* at = from; *at != '\0' && length + 1 < room; ++at) {
-        if (at[0] == '$' && at[1] == '<') {
-            const char* end = std::strchr(at, '>');
-            if (end != nullptr) {
-                at = end;
-                continue;
-            }
-        }
-        to[length++] = *at;
-    }
-    to[length] = '\0';
-    return length;
-}
 
 const char* capability(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
         return nullptr;
     char* copy = capability_pool.data() + pool_used;
-    const std::size_t length = strip_padding(value, copy, capability_pool.size() - pool_used);
-    if (pool_used + length + 1 >= capability_pool.size()) return nullptr;
+    const std::size_t room = capability_pool.size() - pool_used;
+    const std::size_t length = copy_without_padding(value, copy, room);
+    if (length == does_not_fit) return nullptr;
     pool_used += length + 1;
     return copy;
 }
 
-std::string_view expand(const char* format, std::int32_t first, std::int32_t second) {
-    if (format == nullptr) return {};
-    const char* result = tiparm(format, first, second);
-    if (result == nullptr) return {};
-    return {expanded.data(), strip_padding(result, expanded.data(), expanded.size())};
+// A capability that takes numbers, absent where it would read a string:
+// handed a number, tiparm would follow it as a pointer.
+const char* numeric_capability(const char* name) {
+    const char* value = capability(name);
+    return value != nullptr && !reads_a_string(value) ? value : nullptr;
 }
 
-void append(std::array<char, 512>& to, std::size_t& length, const char* bytes) {
+// Every parameter is passed, so tiparm never reads past what it was given,
+// whichever of %p1..%p9 the capability names.
+std::string_view expand(const char* format, std::int32_t first, std::int32_t second) {
+    if (format == nullptr) return {};
+    const char* result = tiparm(format, first, second, 0, 0, 0, 0, 0, 0, 0);
+    if (result == nullptr) return {};
+    const std::size_t length = copy_without_padding(result, expanded.data(), expanded.size());
+    if (length == does_not_fit) return {};
+    return {expanded.data(), length};
+}
+
+template <std::size_t capacity>
+void append(std::array<char, capacity>& to, std::size_t& length, const char* bytes) {
     if (bytes == nullptr) return;
     const std::size_t size = std::strlen(bytes);
     if (length + size > to.size()) return;
@@ -103,41 +104,81 @@ bool utf8_locale() {
 TerminalCapabilities presenter_capabilities() {
     TerminalCapabilities found;
     found.clear_all = capability("clear");
-    found.move_to = capability("cup");
+    found.move_to = numeric_capability("cup");
     found.go_home = capability("home");
-    found.to_column = capability("hpa");
-    found.to_row = capability("vpa");
+    found.to_column = numeric_capability("hpa");
+    found.to_row = numeric_capability("vpa");
     found.line_start = capability("cr");
     found.down_one = capability("cud1");
     found.up_one = capability("cuu1");
     found.left_one = capability("cub1");
     found.right_one = capability("cuf1");
-    found.down_many = capability("cud");
-    found.up_many = capability("cuu");
-    found.left_many = capability("cub");
-    found.right_many = capability("cuf");
-    found.repeat_glyph = capability("rep");
+    found.down_many = numeric_capability("cud");
+    found.up_many = numeric_capability("cuu");
+    found.left_many = numeric_capability("cub");
+    found.right_many = numeric_capability("cuf");
+    found.repeat_glyph = numeric_capability("rep");
     found.plain = capability("sgr0");
     found.bold_on = capability("bold");
-    found.ansi_foreground = capability("setaf");
-    found.ansi_background = capability("setab");
-    found.pc_foreground = capability("setf");
-    found.pc_background = capability("setb");
+    found.ansi_foreground = numeric_capability("setaf");
+    found.ansi_background = numeric_capability("setab");
+    found.pc_foreground = numeric_capability("setf");
+    found.pc_background = numeric_capability("setb");
     found.hide_cursor = capability("civis");
     found.show_cursor = capability("cnorm");
+    const ModePair insert_mode = mode_pair(capability("smir"), capability("rmir"));
+    found.insert_on = insert_mode.on;
+    found.insert_off = insert_mode.off;
+    found.insert_one = capability("ich1");
+    found.insert_many = numeric_capability("ich");
     found.colour_count = tigetnum("colors");
     found.background_erase = tigetflag("bce") > 0;
+    found.auto_margins = tigetflag("am") > 0;
+    found.deferred_wrap = tigetflag("xenl") > 0;
     found.utf8 = utf8_locale();
     found.expand = expand;
     return found;
 }
 
-// Hands the terminal's description to the presenter and the key decoder,
-// and prepares the bytes of set-up and of restore, the same undone in
-// reverse order with the colours reset first.
-void take_capabilities() {
+std::size_t length_of(const char* bytes) {
+    return bytes != nullptr ? std::strlen(bytes) : 0;
+}
+
+/*
+ * Hands the terminal's description to the presenter and the key decoder,
+ * and prepares the bytes of set-up and of restore, the same undone in
+ * reverse order with the colours reset first. Where the last column wraps
+ * at once, the margins are turned off for the game when the terminal can
+ * turn them on again. Returns false when the terminal cannot place its
+ * cursor.
+ */
+[[nodiscard]] bool take_capabilities() {
     pool_used = 0;
-    const TerminalCapabilities found = presenter_capabilities();
+    TerminalCapabilities found = presenter_capabilities();
+    if (expand(found.move_to, 0, 0).empty() ||
+        expand(found.move_to, screen_rows - 1, screen_columns - 1).empty())
+        return false;
+    // In set-up order: keypad, alternate screen, hidden cursor, margins off,
+    // Alt sending ESC.
+    std::array<ModePair, 5> modes{mode_pair(capability("smkx"), capability("rmkx")),
+                                  mode_pair(capability("smcup"), capability("rmcup")),
+                                  mode_pair(found.hide_cursor, found.show_cursor), ModePair{},
+                                  ModePair{}};
+    if (found.auto_margins && !found.deferred_wrap)
+        modes[3] = mode_pair(capability("rmam"), capability("smam"));
+    // xterm sends Alt as the eighth bit by default, so Alt-q comes as the
+    // character ñ. A terminal whose meta mode is xterm's (smm is its mode
+    // 1034) is asked to send ESC and the key instead (mode 1036), as other
+    // terminals do, with its own setting saved and put back at the end.
+    const char* meta_mode = capability("smm");
+    if (meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0)
+        modes[4] = ModePair{"\033[?1036s\033[?1036h", "\033[?1036r"};
+    const std::size_t restore_start = length_of(found.plain) + length_of(found.clear_all);
+    fit_pairs(modes, enter_bytes.size(),
+              restore_capacity - std::min(restore_capacity, restore_start));
+    found.hide_cursor = modes[2].on;
+    found.show_cursor = modes[2].off;
+    if (modes[3].on != nullptr) found.auto_margins = false;
     // tiparm keeps buffers that grow to the longest string asked of it: ask
     // for the longest ones now, so nothing is allocated once the game runs.
     for (const char* format :
@@ -157,39 +198,45 @@ void take_capabilities() {
     reset_key_decoder(std::span(keys.data(), count), found.utf8);
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
 
-    // xterm sends Alt as the eighth bit by default, so Alt-q comes as the
-    // character ñ. A terminal whose meta mode is xterm's (smm is its mode
-    // 1034) is asked to send ESC and the key instead (mode 1036), as other
-    // terminals do, with its own setting saved and put back at the end.
-    const char* meta_mode = capability("smm");
-    const bool xterm_meta = meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0;
-    const char* alt_sends_escape = xterm_meta ? "\033[?1036s\033[?1036h" : nullptr;
-    const char* alt_as_before = xterm_meta ? "\033[?1036r" : nullptr;
-
-    const char* alternate = capability("smcup");
     enter_length = 0;
-    append(enter_bytes, enter_length, alt_sends_escape);
-    append(enter_bytes, enter_length, capability("smkx"));
-    append(enter_bytes, enter_length, alternate);
-    append(enter_bytes, enter_length, found.hide_cursor);
-    std::array<char, 512> restore{};
+    for (const ModePair& mode : modes) append(enter_bytes, enter_length, mode.on);
+    std::array<char, restore_capacity> restore{};
     std::size_t restore_length = 0;
     append(restore, restore_length, found.plain);
-    if (alternate == nullptr) append(restore, restore_length, found.clear_all);
-    append(restore, restore_length, found.show_cursor);
-    append(restore, restore_length, capability("rmcup"));
-    append(restore, restore_length, capability("rmkx"));
-    append(restore, restore_length, alt_as_before);
-    set_terminal_restore(std::span(restore.data(), restore_length), saved_modes);
+    if (modes[1].on == nullptr) append(restore, restore_length, found.clear_all);
+    for (auto mode = modes.rbegin(); mode != modes.rend(); ++mode)
+        append(restore, restore_length, mode->off);
+    [[maybe_unused]] const bool kept =
+        set_terminal_restore(std::span(restore.data(), restore_length), saved_modes);
+    assert(kept);  // restore is no larger than what the guard keeps
+    return true;
+}
+
+/*
+ * A size of 0 is one the terminal does not know (some serial consoles and
+ * odd pseudo-terminals): then LINES or COLUMNS, then the description, and
+ * where those are missing or too small, the game's own. An unknown size is
+ * not a small one, so it never puts up the notice.
+ */
+std::int32_t assumed_size(const char* variable, const char* capability, std::int32_t least) {
+    std::int32_t size = 0;
+    if (const char* text = std::getenv(variable); text != nullptr) {
+        const char* end = text + std::strlen(text);
+        const auto [stop, error] = std::from_chars(text, end, size);
+        if (error != std::errc{} || stop != end) size = 0;
+    }
+    if (size <= 0) size = tigetnum(capability);
+    return std::max(size, least);
 }
 
 void query_size() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        presenter_resize(size.ws_col, size.ws_row);
-    } else {
-        presenter_resize(tigetnum("cols"), tigetnum("lines"));
-    }
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
+    const std::int32_t width =
+        size.ws_col > 0 ? size.ws_col : assumed_size("COLUMNS", "cols", screen_columns);
+    const std::int32_t height =
+        size.ws_row > 0 ? size.ws_row : assumed_size("LINES", "lines", screen_rows);
+    presenter_resize(width, height);
 }
 
 // Raw mode: no echo, no line editing, flow control off (Ctrl-S and Ctrl-Q
@@ -251,7 +298,7 @@ void end_by_signal(int signal_number) {
 }
 
 void handle_signals() {
-    if (const int ending = take_ending_signal(); ending != 0) end_by_signal(ending);
+    if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
     if (take_stop()) {
         suspend();
         take_continue();  // the continue of our own stop: already back
@@ -260,9 +307,22 @@ void handle_signals() {
     if (take_resize()) query_size();
 }
 
+// A quit while the notice hides the game, which cannot see the key: the end
+// the game's own quit makes, with the terminal put back and status 0.
+[[noreturn]] void quit_from_notice() {
+    stop_terminal();
+    remove_break_handlers();
+    std::exit(0);
+}
+
 // backend_wait reads only while the queue has queue_reserve free slots, more
-// than one read can bring, so the queue always takes the key.
+// than one read can bring, so the queue always takes the key. While the
+// notice shows, the hidden game gets no keys at all.
 void take_key(BiosKey key) {
+    if (presenter_too_small()) {
+        if (quits_small_window(key)) quit_from_notice();
+        return;
+    }
     static_cast<void>(detail::queue_key(key));
 }
 
@@ -301,7 +361,7 @@ bool backend_active() { return active; }
 void backend_wait(std::int32_t timeout_ms) {
     handle_signals();
     present_screen(video_memory(), cursor_wanted);
-    std::int32_t timeout = timeout_ms;
+    std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
             std::max<std::int64_t>(0, escape_delay - ms_since(last_input)));
@@ -333,8 +393,10 @@ std::int32_t start_terminal(const char*& error_text) {
         error_text = "standard input and output must be a terminal";
         return terminal_missing;
     }
-    if (install_terminal_guard() != 0) {
-        error_text = "cannot watch for signals";
+    if (const std::int32_t guarded = install_terminal_guard(); guarded != guard_installed) {
+        error_text = guarded == guard_no_wake_pipe      ? "cannot open the pipe that wakes its wait"
+                     : guarded == guard_no_signal_stack ? "cannot give its crash handler a stack"
+                                                        : "cannot watch for signals";
         return terminal_unguarded;
     }
     std::setlocale(LC_CTYPE, "");
@@ -345,15 +407,12 @@ std::int32_t start_terminal(const char*& error_text) {
         error_text = "terminfo does not know this terminal; check TERM";
         return terminal_unknown;
     }
-    const char* address = tigetstr("cup");
-    if (address == nullptr || address == reinterpret_cast<const char*>(-1) ||
-        tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
+    if (tcgetattr(STDIN_FILENO, &saved_modes) != 0 || !take_capabilities()) {
         del_curterm(cur_term);
         remove_terminal_guard();
         error_text = "this terminal cannot place its cursor";
         return terminal_unaddressable;
     }
-    take_capabilities();
     cursor_wanted = false;  // enter_terminal hides it
     enter_terminal();
     active = true;

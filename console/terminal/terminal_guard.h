@@ -11,33 +11,52 @@
 
 namespace console::terminal {
 
-// Writes to standard output until all is written or the terminal is gone.
-// Async-signal-safe.
+// What install_terminal_guard reports.
+inline constexpr std::int32_t guard_installed = 0;
+inline constexpr std::int32_t guard_no_wake_pipe = 1;     // the wake pipe cannot be opened
+inline constexpr std::int32_t guard_no_signal_stack = 2;  // the crash stack is refused
+inline constexpr std::int32_t guard_no_handler = 3;       // a signal handler is refused
+
+// The most bytes set_terminal_restore keeps.
+inline constexpr std::size_t restore_capacity = 512;
+
+// Writes to the terminal until all is written or the terminal is gone, which
+// is then noted as a hang-up. While the terminal takes nothing it sleeps
+// until it takes more. Once an ending signal is noted, it tries only briefly
+// (a fraction of a second) and gives up on what is left.
 void write_to_terminal(const char* bytes, std::size_t length);
 
-// Installs the handlers of SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH and of
-// the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and opens the
-// wake pipe. SIGTERM and SIGHUP ignored at start (nohup) stay ignored.
-// Returns 0, or a positive status with nothing installed.
+// Installs the handlers of the signals that concern the terminal: SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE and every other signal whose default ends the
+// program (noted: the wait restores the terminal, then ends by it); SIGTSTP,
+// SIGCONT and SIGWINCH (noted); the crash signals SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGTRAP and SIGSYS (restore at once, then end by it).
+// A noted signal ignored at start (nohup) stays ignored. Opens the wake pipe
+// and a non-blocking descriptor of the terminal of its own (standard output
+// where the terminal cannot be opened again). Returns guard_installed, or
+// another status with nothing installed.
 [[nodiscard]] std::int32_t install_terminal_guard();
 
-// Puts the previous handlers back and closes the wake pipe.
+// Puts the previous handlers back and closes the wake pipe and the output.
 void remove_terminal_guard();
 
-// The bytes that undo the set-up and the modes to put back (copied).
-void set_terminal_restore(std::span<const char> bytes, const termios& modes);
+// The bytes that undo the set-up and the modes to put back (copied). Returns
+// false, keeping nothing, when the bytes exceed restore_capacity.
+[[nodiscard]] bool set_terminal_restore(std::span<const char> bytes, const termios& modes);
 
 // Marks the terminal as ours: from now on a crash restores it.
 void arm_terminal_restore();
 bool terminal_restore_armed();
 
 // Writes the restore bytes and puts the saved modes back, then disarms.
-// Async-signal-safe: write and tcsetattr only.
+// Async-signal-safe: poll, write and tcsetattr only. After an ending signal
+// or a crash the attempt is bounded: the modes come back even while the
+// terminal takes no output.
 void restore_terminal();
 
-// What the handlers noted, each taken (and cleared) on its own: the ending
-// signal (0 for none), a stop asked for, a continue, a resize.
-int take_ending_signal();
+// What the handlers noted, each taken (and cleared) on its own: a stop asked
+// for, a continue, a resize. An ending signal stays noted: the end is final.
+int ending_signal();
 bool take_stop();
 bool take_continue();
 bool take_resize();
@@ -45,6 +64,10 @@ bool take_resize();
 // The wait polls this descriptor; drain_wake empties it once it is readable.
 int wake_descriptor();
 void drain_wake();
+
+// The writes drained the wake or noted a hang-up while they waited: the next
+// wait must not block before looking at what the handlers noted.
+bool take_missed_wake();
 
 // Makes a poll on wake_descriptor return. Async-signal-safe.
 void wake_terminal_wait();

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/disturbed_game.h"
 
@@ -201,6 +202,64 @@ TEST_F(DisturbedGame, StartInASmallWindowThenEnlarged) {
         << pane_->last_screen().text();
     pane_->send_text(" ");
     ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
+    pane_->send_text("q");
+    expect_clean_exit();
+}
+
+
+// While the notice hides the game, q in any case and Ctrl-C end it at once,
+// as a quit does, wherever the hidden game stands; the notice says so.
+enum class Hidden { title, play };
+
+struct NoticeQuitCase {
+    const char* name;
+    Hidden hidden;
+    std::vector<std::string> keys;
+};
+
+void PrintTo(const NoticeQuitCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<NoticeQuitCase> notice_quit_cases = {
+    {"QAtTheTitle", Hidden::title, {"q"}},  // the hidden title would take it for any key
+    {"CtrlCAtTheTitle", Hidden::title, {"C-c"}},
+    {"ShiftQInPlay", Hidden::play, {"Q"}},
+};
+
+class NoticeQuits : public DisturbedGame, public testing::WithParamInterface<NoticeQuitCase> {};
+
+TEST_P(NoticeQuits, AtOnce) {
+    if (GetParam().hidden == Hidden::title) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(pane_->wait_for_text("Press any key to start.")) << pane_->last_screen().text();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(start_playing());
+    }
+    ASSERT_TRUE(pane_->resize(60, 20));
+    ASSERT_TRUE(pane_->wait_for_text("Press q to quit.")) << pane_->last_screen().text();
+    pane_->send_keys(GetParam().keys);
+    expect_clean_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NoticeQuits, testing::ValuesIn(notice_quit_cases),
+                         [](const testing::TestParamInfo<NoticeQuitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Keys struck while the notice shows never reach the hidden game: enlarged,
+// the board is as it was, and play goes on from there.
+TEST_F(DisturbedGame, KeysWhileTheNoticeShowsChangeNothing) {
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    ASSERT_NO_FATAL_FAILURE(step_somewhere());
+    const e2e::Screen before = pane_->capture();
+    ASSERT_TRUE(pane_->resize(70, 20));
+    ASSERT_TRUE(pane_->wait_for_text("Press q to quit.")) << pane_->last_screen().text();
+    pane_->send_keys({"Right", "Right", "Down", "Down", "Right"});
+    pane_->send_text("yn x");
+    ASSERT_TRUE(pane_->resize(80, 25));
+    const auto as_before = [&](const e2e::Screen& s) { return same_game_screen(s, before); };
+    EXPECT_TRUE(pane_->wait_until(as_before)) << pane_->last_screen().text();
+    EXPECT_FALSE(pane_->exit_status().has_value());
+    ASSERT_NO_FATAL_FAILURE(step_somewhere());
     pane_->send_text("q");
     expect_clean_exit();
 }

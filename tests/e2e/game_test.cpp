@@ -343,8 +343,9 @@ TEST(GameKeys, AltQQuits) {
         } while (c.xterm_meta && output.find(put_back) == std::string::npos &&
                  std::chrono::steady_clock::now() < deadline);
         if (c.xterm_meta) {
-            EXPECT_EQ(output.rfind(ask, 0), 0u) << "asked for before anything else";
-            EXPECT_NE(output.find(put_back, ask.size()), std::string::npos) << "and put back";
+            const std::size_t asked = output.find(ask);
+            EXPECT_NE(asked, std::string::npos) << "asked for at set-up";
+            EXPECT_NE(output.find(put_back, asked), std::string::npos) << "and put back";
         } else {
             EXPECT_EQ(output.find("1036"), std::string::npos);
         }

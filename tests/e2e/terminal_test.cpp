@@ -401,9 +401,11 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsItFoundIt) {
         case Ending::resize:
             ASSERT_TRUE(pane.resize(60, 20));
             ASSERT_TRUE(pane.wait_for_text("Please make this window")) << pane.last_screen().text();
-            ASSERT_TRUE(pane.send_text("k"));
+            ASSERT_TRUE(pane.send_text("k"));  // dropped: the notice hides the probe
             ASSERT_TRUE(pane.resize(80, 25));
-            ASSERT_TRUE(pane.wait_for_text(key_line(1, 'k', 0x25, 0))) << pane.last_screen().text();
+            ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+            ASSERT_TRUE(pane.send_text("m"));
+            ASSERT_TRUE(pane.wait_for_text(key_line(1, 'm', 0x32, 0))) << pane.last_screen().text();
             EXPECT_TRUE(pane.last_screen().contains(ready)) << "the screen is back intact";
             EXPECT_EQ(pane.last_screen().at(79, 24).glyph, "Z");
             break;

@@ -1,0 +1,26 @@
+// What every back end does while its window is smaller than the game's 80x25
+// screen: the game is hidden behind a notice, and only a quit gets through.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/pc_services.h"
+
+namespace console {
+
+// Shown from the top-left corner in place of the game, the hint on the line
+// below, so that each stays whole in a narrow window.
+inline constexpr std::string_view small_window_notice =
+    "Please make this window at least 80 columns by 25 rows.";
+inline constexpr std::string_view small_window_quit_hint = "Press q to quit.";
+
+// While the notice shows, q in any case (with any modifier, as in play) and
+// Ctrl-C end the program as the game's own quit does; every other key is
+// dropped, so the hidden game neither moves nor answers.
+constexpr bool quits_small_window(const BiosKey& key) {
+    return key.scan_code == scan_q || (key.ctrl && key.scan_code == scan_c);
+}
+
+}  // namespace console
