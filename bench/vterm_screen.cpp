@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace bench {
 
@@ -82,10 +83,13 @@ struct VtermScreen::State {
             return 1;
         };
         // Window operations (the title stack that xterm's smcup and rmcup
-        // push and pop) touch no cell, so libvterm's silence on them is no gap.
+        // push and pop) and xterm's save and restore of modes touch no cell,
+        // so libvterm's silence on them is no gap.
         fallbacks.csi = [](const char* leader, const long args[], int count, const char* intermed,
                            char command, void* user) {
             if (command == 't' && leader == nullptr && intermed == nullptr) return 1;
+            const bool private_mode = leader != nullptr && std::string_view(leader) == "?";
+            if ((command == 's' || command == 'r') && private_mode && intermed == nullptr) return 1;
             static_cast<State*>(user)->unknown(csi_text(leader, args, count, intermed, command));
             return 1;
         };

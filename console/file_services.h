@@ -33,11 +33,14 @@ const char* find_environment_variable(std::string_view name);
 std::int32_t test_file(const char* native_name);
 
 // Opens native_name for reading only, bytes as they are (no line-end
-// translation); no_file when the system refuses.
+// translation); no_file when the system refuses. It never waits for the file
+// (a FIFO without a writer opens at once; its reads then wait for one).
 FileHandle open_file(const char* native_name);
 
 // Reads the next bytes of file into into: how many came, 0 at the end of the
-// file, -1 when the read failed.
+// file, -1 when the read failed. Waits until bytes come or the file ends; a
+// break (break_struck, since begin_break_watch) ends the wait at once and the
+// read fails, also when it came before the call.
 std::int32_t read_file(FileHandle file, std::span<char> into);
 
 void close_file(FileHandle file);

@@ -16,6 +16,7 @@ std::uint32_t clock_grain = 10;
 std::uint16_t cursor_shape = cursor_shape_shown;
 std::int32_t key_reads = 0;
 std::int32_t clock_reads = 0;
+std::uint32_t ms_without_key = 0;  // the clock's advances since a key was last read
 
 // A script that overfills the type-ahead queue is broken.
 void push(ScriptedKey key) {
@@ -37,9 +38,22 @@ void supply_key() {
 
 std::uint32_t clock_reading() { return clock_ms - clock_ms % clock_grain; }
 
-void advance_clock() { clock_ms = (clock_ms / clock_grain + 1) * clock_grain % ms_per_day; }
+// A wait that lets a whole day of the clock pass never ends: the test fails
+// at once instead of spinning for ever.
+void advance_clock() {
+    const std::uint32_t next = (clock_ms / clock_grain + 1) * clock_grain;
+    ms_without_key += next - clock_ms;
+    if (ms_without_key >= ms_per_day) {
+        std::fputs("headless console: a whole day of the clock passed in one wait\n", stderr);
+        std::abort();
+    }
+    clock_ms = next % ms_per_day;
+}
 
-void count_key_read() { ++key_reads; }
+void count_key_read() {
+    ++key_reads;
+    ms_without_key = 0;
+}
 void count_clock_read() { ++clock_reads; }
 
 void note_cursor_shape(std::uint16_t shape) { cursor_shape = shape; }
@@ -62,6 +76,7 @@ void headless_reset() {
     cursor_shape = cursor_shape_shown;
     key_reads = 0;
     clock_reads = 0;
+    ms_without_key = 0;
 }
 
 void headless_push_key(ScriptedKey key) {

@@ -31,7 +31,9 @@ KeyEvent wait_key() {
  * of them at a time. adjust is half the last advance, so the wait ends at the
  * clock advance nearest to the target rather than the first one past it.
  * Readings after midnight count on from a full day, so such a wait lasts as
- * long as any other.
+ * long as any other. The test adds adjust to now rather than taking it from
+ * the target: a short wait begun just after midnight has a target below
+ * adjust, and target - adjust would wrap round to a time that never comes.
  */
 void delay_ms(std::uint32_t ms) {
     if (ms == 0) return;
@@ -41,7 +43,7 @@ void delay_ms(std::uint32_t ms) {
     std::uint32_t now = start;
     std::uint32_t adjust = 0;
     std::int32_t previous = time.hundredths;
-    while (now < target - adjust) {
+    while (now + adjust < target) {
         await_clock_advance();
         time = read_time_of_day();
         std::int32_t step = time.hundredths - previous;

@@ -28,11 +28,10 @@ void write_out(std::string_view text) {
 
 // Leaves the program without the shutdown: the terminal is put back first so
 // that the report stays readable.
-int stop_with(std::string_view report) {
+void stop_with(std::string_view report) {
     console::stop_terminal();
     write_out(report);
     console::remove_break_handlers();
-    return 0;
 }
 
 enum class StartUp { ready, stopped_by_break, load_failed };
@@ -94,11 +93,17 @@ int main(int argc, char** argv) {
     }
     console::clear_screen();
     console::set_cursor(0);
-    if (game::show_game_title(1)) return stop_with(title_break_report);
+    if (game::show_game_title(1)) {
+        stop_with(title_break_report);
+        return game::exit_success;
+    }
     game::show_instructions();
     static_cast<void>(console::wait_key());  // any key starts, q included
 
-    if (game::run_games() == game::RunEnd::break_struck) return stop_with(title_break_report);
+    if (game::run_games() == game::RunEnd::break_struck) {
+        stop_with(title_break_report);
+        return game::exit_success;
+    }
     leave_terminal();
     return game::exit_success;
 }

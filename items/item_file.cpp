@@ -16,6 +16,15 @@ namespace {
 constexpr std::size_t block_size = 16384;
 constexpr std::size_t line_store_size = 1024;
 
+/*
+ * A real item file is about 15 KB, and even one whose 200 lines each fill the
+ * line store is 200 KB. A source that goes on past longest_item_file, over
+ * 300 times that, is no item file but a stream without end (/dev/zero, a pipe
+ * from a program that never stops): its load fails as a failed read does, in
+ * a fraction of a second, instead of running for ever.
+ */
+static_assert(longest_item_file > 300 * item_count * (line_store_size + 1));
+
 constexpr int line_feed = 10;
 constexpr int carriage_return = 13;
 constexpr int end_of_file_mark = 26;  // Ctrl-Z
@@ -30,6 +39,7 @@ std::array<char, console::native_path_capacity> native_name{};  // the name as t
 
 struct Reader {
     console::FileHandle file;
+    std::uint64_t taken;   // bytes read from the file so far
     std::size_t length;    // bytes held in block
     std::size_t position;  // next byte of block to take
     bool ended;            // nothing more is to be read
@@ -73,13 +83,14 @@ std::int32_t check_existence() {
 }
 
 bool open_file() {
-    reader = Reader{console::open_file(native_name.data()), 0, 0, false, false, false};
+    reader = Reader{console::open_file(native_name.data()), 0, 0, 0, false, false, false};
     return reader.file != console::no_file;
 }
 
 bool fill_block() {
     const std::int32_t got = console::read_file(reader.file, block);
-    if (got < 0) {
+    if (got > 0) reader.taken += static_cast<std::uint64_t>(got);
+    if (got < 0 || reader.taken > longest_item_file) {
         reader.failed = true;
         return false;
     }

@@ -12,6 +12,9 @@ namespace items {
 inline constexpr std::int32_t entry_length = 72;
 inline constexpr std::int32_t item_count = 200;
 
+// More bytes than any item file holds: a load that reads past them fails.
+inline constexpr std::uint64_t longest_item_file = std::uint64_t{64} << 20;
+
 // One description: the first 72 characters of its line, blank-filled.
 using ItemEntry = std::array<char, entry_length>;
 // Entry i (1-based) is element i - 1.
@@ -38,8 +41,9 @@ inline constexpr std::int32_t status_not_found = 21;  // nothing of that name ex
 // character, a CR as the file's last byte is dropped; Ctrl-Z ends the file;
 // every other byte is stored unchanged. An entry is the line's first 72
 // characters, blank-filled. Status 0 when count lines were read (count <= 0
-// reads none); -1 when the file ended before a line, 9 when a read failed:
-// that entry and all later ones keep their contents. The file is closed on
+// reads none); -1 when the file ended before a line, 9 when a read failed or
+// the file went on past items::longest_item_file bytes (a stream without
+// end): that entry and all later ones keep their contents. The file is closed on
 // every path that opened it.
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status);

@@ -173,6 +173,10 @@ constexpr auto delay_cases = std::to_array<DelayCase>({
     {0, 55, 1040, 1045, "the next advance when that is nearer"},
     {86399500, 10, 1000, 500, "across midnight: as long as any other wait"},
     {86399990, 10, 10, 0, "ends exactly at midnight"},
+    // The first advance after midnight brings adjust 25, more than the
+    // target 10: the wait ends there, as a short wait does at any other time.
+    {0, 55, 10, 55, "a short wait begun at midnight"},
+    {12345, 55, 10, 12375, "the same short wait later in the day"},
 });
 
 TEST_F(Console, DelayMsWaitsOnTheTimeOfDay) {

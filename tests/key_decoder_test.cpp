@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/terminal/key_table.h"
+
 namespace {
 
 // What the xterm-256color description hands in.
@@ -185,19 +187,94 @@ TEST(KeyDecoder, KeyTableGivesUsScanCodes) {
 
 TEST(KeyDecoder, EveryNamedKeyHasAPcKey) {
     std::set<std::pair<int, int>> seen;
-    for (const console::terminal::TerminfoKeyName& name : console::terminal::terminfo_key_names) {
-        const console::BiosKey key = console::terminal::key_of(name.key);
-        EXPECT_GT(key.scan_code, 0) << name.capability;
-        EXPECT_LE(key.scan_code, 0x58) << name.capability;
-        EXPECT_FALSE(key.ctrl) << name.capability;
+    std::size_t named = 0;
+    for (const console::terminal::KeyMapRow& row : console::terminal::key_map) {
+        const char* name = row.terminfo_name != nullptr ? row.terminfo_name : "unnamed";
+        const console::BiosKey key = console::terminal::key_of(row.key);
+        EXPECT_GT(key.scan_code, 0) << name;
+        EXPECT_LE(key.scan_code, 0x58) << name;
+        EXPECT_FALSE(key.ctrl) << name;
+        if (row.terminfo_name == nullptr) continue;
+        ++named;
         seen.insert({key.character, key.scan_code});
     }
     // The keypad corners are the Home, PgUp, End and PgDn keys.
-    EXPECT_EQ(seen.size(), console::terminal::terminfo_key_names.size() - 4);
+    EXPECT_EQ(named, 30u);
+    EXPECT_EQ(seen.size(), named - 4);
     EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::up).scan_code, 0x48);
     EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::down).scan_code, 0x50);
     EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::left).scan_code, 0x4B);
     EXPECT_EQ(console::terminal::key_of(console::terminal::TerminalKey::right).scan_code, 0x4D);
+}
+
+// Every built-in form of the key map, alone, is its row's key.
+TEST(KeyDecoder, EveryBuiltInFormIsItsKey) {
+    console::terminal::reset_key_decoder({}, true);
+    for (const console::terminal::KeyMapRow& row : console::terminal::key_map) {
+        for (const console::terminal::KeyForm& form : row.built_in) {
+            if (form.bytes.empty()) continue;
+            SCOPED_TRACE(std::string(form.bytes.substr(1)));
+            const bool ctrl = (form.modifiers & console::terminal::modifier_ctrl) != 0;
+            EXPECT_EQ(describe(decode(form.bytes)),
+                      describe({{row.character, row.scan_code, ctrl}}));
+        }
+    }
+}
+
+constexpr Key f2{0, 0x3C, false};
+
+// Sequences that run on, or come as 8-bit controls, are consumed up to their
+// final byte: whatever they hold, no part of them is a key.
+// clang-format off
+const std::vector<InputCase> sequence_cases = {
+    {"\x9b" "A", {up}, "the 8-bit CSI"},
+    {"\x9b" "1;5Q", {{0, 0x3C, true}}, "Ctrl-F2 with the 8-bit CSI"},
+    {"\x8f" "Q", {f2}, "F2 with the 8-bit SS3"},
+    {"\xc2\x9b" "B", {down}, "the CSI sent as UTF-8"},
+    {"\033O;;q" "x", {{'x', 0x2D, false}}, "an SS3 with parameters is dropped with its final byte"},
+    {"\033O1;5Q" "x", {{'x', 0x2D, false}}, "so is a CSI-like modifier behind SS3"},
+    {"\x9b" "99~" "y", {{'y', 0x15, false}}, "an unknown 8-bit CSI is dropped whole"},
+    {"\x9b" "1;5", {}, "an 8-bit CSI cut off"},
+};
+// clang-format on
+
+TEST(KeyDecoder, ConsumesSequencesUpToTheirFinalByte) {
+    for (const bool utf8 : {true, false}) {
+        console::terminal::reset_key_decoder(xterm_keys, utf8);
+        for (const InputCase& c : sequence_cases) {
+            if (!utf8 && c.bytes.rfind("\xc2", 0) == 0) continue;  // UTF-8 only
+            SCOPED_TRACE(testing::Message() << c.why << (utf8 ? ", UTF-8" : ", 8-bit"));
+            EXPECT_EQ(describe(decode(c.bytes)), describe(c.keys));
+            EXPECT_FALSE(console::terminal::key_decoder_pending());
+        }
+    }
+}
+
+// However long a sequence runs on, its bytes never become q, y or n.
+TEST(KeyDecoder, ARunOnSequenceNeverGivesKeys) {
+    for (const std::string_view introducer : {"\033[", "\033O", "\x9b", "\x8f"}) {
+        for (const std::string& run : {std::string(200, '1'), std::string(100, ';') + "5"}) {
+            SCOPED_TRACE(testing::Message()
+                         << "introducer " << introducer.substr(introducer.size() - 1) << ", "
+                         << run.size() << " bytes");
+            console::terminal::reset_key_decoder(xterm_keys, true);
+            EXPECT_EQ(describe(decode(std::string(introducer) + run + "q" + "x")),
+                      describe({{'x', 0x2D, false}}));
+        }
+    }
+}
+
+TEST(KeyDecoder, EscapeDelayFollowsEscdelayAsNcursesReadsIt) {
+    struct Case {
+        const char* value;
+        std::int32_t delay_ms;
+    };
+    for (const Case c :
+         {Case{nullptr, 1000}, Case{"", 1000}, Case{"300", 300}, Case{"0", 0}, Case{"60000", 60000},
+          Case{"60001", 1000}, Case{"-5", 1000}, Case{"25ms", 1000}, Case{"99999999999", 1000}}) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+        EXPECT_EQ(console::terminal::escape_delay_ms(c.value), c.delay_ms);
+    }
 }
 
 }  // namespace

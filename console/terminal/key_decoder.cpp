@@ -14,6 +14,8 @@ namespace console::terminal {
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t c1_ss3 = 0x8F;  // ESC O in one byte, as 8-bit terminals send it
+constexpr std::uint8_t c1_csi = 0x9B;  // ESC [
 
 struct StoredSequence {
     std::array<std::uint8_t, 15> bytes;
@@ -21,7 +23,7 @@ struct StoredSequence {
     TerminalKey key;
 };
 
-std::array<StoredSequence, terminfo_key_names.size()> terminal_sequences{};
+std::array<StoredSequence, terminal_key_count> terminal_sequences{};
 std::size_t terminal_sequence_count = 0;
 bool utf8_input = true;
 
@@ -69,9 +71,11 @@ Lookup look_up(Bytes bytes) {
         const StoredSequence& stored = terminal_sequences[i];
         consider(Bytes(stored.bytes.data(), stored.length), key_of(stored.key));
     }
-    for (const SequenceKey& known : xterm_sequences)
-        consider(bytes_of(known.bytes),
-                 with_modifiers(known.character, known.scan_code, known.modifiers));
+    for (const KeyMapRow& row : key_map)
+        for (const KeyForm& form : row.built_in)
+            if (!form.bytes.empty())
+                consider(bytes_of(form.bytes),
+                         with_modifiers(row.character, row.scan_code, form.modifiers));
     return found;
 }
 
@@ -193,25 +197,30 @@ bool take_csi(KeySink sink, bool final) {
     return false;
 }
 
-// SS3: ESC O and one final byte, with an old xterm's modifier digit between.
+// SS3: ESC O and one final byte, with an old xterm's modifier digits
+// between. Like a CSI, it runs on over parameter bytes up to its final byte,
+// and all of it goes: no part of a sequence ever arrives as a key.
 bool take_ss3(KeySink sink, bool final) {
     const BiosKey alt_o{0, ascii_scan_codes['o'], false};
     std::size_t i = 2;
-    std::int32_t modifier = 0;
-    while (i < held_size && held[i] >= '0' && held[i] <= '9')
-        modifier = std::min(modifier * 10 + (held[i++] - '0'), 99);
+    while (i < held_size && held[i] >= 0x20 && held[i] <= 0x3F) ++i;
     if (i == held_size) {
         if (!final && held_size < held.size()) return false;
         if (held_size == 2) sink(alt_o);
+        discarding = !final;  // overlong: the rest is skipped up to its final byte
         drop_held(held_size);
         return true;
     }
     const std::uint8_t c = held[i];
-    if (c < 0x40 || c > 0x7E) {
+    if (c < 0x40 || c > 0x7E) {  // cannot be inside a sequence: what came before is dropped
         if (i == 2) sink(alt_o);
         drop_held(i);
         return true;
     }
+    std::int32_t modifier = 0;
+    for (std::size_t j = 2; j < i; ++j)
+        modifier =
+            held[j] >= '0' && held[j] <= '9' ? std::min(modifier * 10 + (held[j] - '0'), 99) : 99;
     const std::array<std::uint8_t, 3> base{esc, 'O', c};
     const Lookup found = look_up(Bytes(base.data(), base.size()));
     if (found.exact && modifier >= 1 && modifier <= 16) {
@@ -220,6 +229,22 @@ bool take_ss3(KeySink sink, bool final) {
     }
     drop_held(i + 1);
     return true;
+}
+
+// The 8-bit CSI and SS3 become ESC [ and ESC O, so that one set of rules
+// reads both; count is how many bytes at the front held the introducer.
+void widen_introducer(std::size_t count, std::uint8_t introducer) {
+    if (count == 1) {
+        if (held_size == held.size()) {
+            drop_held(held_size);
+            return;
+        }
+        std::copy_backward(held.begin() + 1, held.begin() + static_cast<std::ptrdiff_t>(held_size),
+                           held.begin() + static_cast<std::ptrdiff_t>(held_size) + 1);
+        ++held_size;
+    }
+    held[0] = esc;
+    held[1] = introducer;
 }
 
 bool take_utf8(KeySink sink, bool final) {
@@ -244,6 +269,10 @@ bool take_utf8(KeySink sink, bool final) {
     }
     char32_t code_point = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) code_point = code_point << 6 | (held[i] & 0x3F);
+    if (code_point == c1_csi || code_point == c1_ss3) {  // a C1 control sent as UTF-8
+        widen_introducer(2, code_point == c1_csi ? '[' : 'O');
+        return true;
+    }
     const std::int32_t byte = code_point >= 0x80 ? cp437_byte_of(code_point) : -1;
     if (byte > 0) sink({static_cast<std::uint8_t>(byte), 0, false});
     drop_held(length);
@@ -255,6 +284,10 @@ bool take_utf8(KeySink sink, bool final) {
 // byte is coming.
 bool take_one(KeySink sink, bool final) {
     if (held_size == 0) return false;
+    if (held[0] == c1_csi || held[0] == c1_ss3) {
+        widen_introducer(1, held[0] == c1_csi ? '[' : 'O');
+        if (held_size == 0) return true;
+    }
     const Lookup found = look_up(Bytes(held.data(), held_size));
     if (found.exact && (!found.longer || final)) {
         emit_and_drop(sink, found.key, held_size);
@@ -288,9 +321,20 @@ bool take_one(KeySink sink, bool final) {
 
 }  // namespace
 
+std::int32_t escape_delay_ms(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return default_escape_delay_ms;
+    std::int32_t value = 0;
+    for (const char* at = escdelay; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9') return default_escape_delay_ms;
+        value = value * 10 + (*at - '0');
+        if (value > 60000) return default_escape_delay_ms;
+    }
+    return value;
+}
+
 BiosKey key_of(TerminalKey key) {
-    const KeyCode& code = terminal_key_codes[static_cast<std::size_t>(key)];
-    return {code.character, code.scan_code, false};
+    const KeyMapRow& row = key_map[static_cast<std::size_t>(key)];
+    return {row.character, row.scan_code, false};
 }
 
 std::uint8_t scan_code_of(char character) {
@@ -325,7 +369,10 @@ void decode_keys(std::span<const std::uint8_t> bytes, KeySink sink) {
         while (take_one(sink, false)) {
         }
         // Nothing longer than the held buffer can still be a key.
-        if (held_size == held.size()) drop_held(held_size);
+        if (held_size == held.size()) {
+            discarding = held[0] == esc;
+            drop_held(held_size);
+        }
     }
 }
 

@@ -11,41 +11,20 @@
 
 namespace console::terminal {
 
-// The keys a terminal description can name.
+// The keys a terminal sends sequences for: those a terminal description can
+// name, then the application keypad's others. key_table.h maps each.
 // clang-format off
 enum class TerminalKey : std::uint8_t {
     up, down, left, right, home, end, page_up, page_down, insert, delete_key,
     backspace, back_tab, keypad_enter,
     keypad_upper_left, keypad_upper_right, keypad_centre, keypad_lower_left, keypad_lower_right,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    keypad_up, keypad_down, keypad_left, keypad_right, keypad_insert, keypad_delete,
+    keypad_star, keypad_plus, keypad_minus, keypad_slash,
 };
 // clang-format on
-
-struct TerminfoKeyName {
-    const char* capability;  // terminfo name, for tigetstr
-    TerminalKey key;
-};
-
-// clang-format off
-inline constexpr auto terminfo_key_names = std::to_array<TerminfoKeyName>({
-    {"kcuu1", TerminalKey::up},       {"kcud1", TerminalKey::down},
-    {"kcub1", TerminalKey::left},     {"kcuf1", TerminalKey::right},
-    {"khome", TerminalKey::home},     {"kend", TerminalKey::end},
-    {"kpp", TerminalKey::page_up},    {"knp", TerminalKey::page_down},
-    {"kich1", TerminalKey::insert},   {"kdch1", TerminalKey::delete_key},
-    {"kbs", TerminalKey::backspace},  {"kcbt", TerminalKey::back_tab},
-    {"kent", TerminalKey::keypad_enter},
-    {"ka1", TerminalKey::keypad_upper_left}, {"ka3", TerminalKey::keypad_upper_right},
-    {"kb2", TerminalKey::keypad_centre},     {"kc1", TerminalKey::keypad_lower_left},
-    {"kc3", TerminalKey::keypad_lower_right},
-    {"kf1", TerminalKey::f1},   {"kf2", TerminalKey::f2},   {"kf3", TerminalKey::f3},
-    {"kf4", TerminalKey::f4},   {"kf5", TerminalKey::f5},   {"kf6", TerminalKey::f6},
-    {"kf7", TerminalKey::f7},   {"kf8", TerminalKey::f8},   {"kf9", TerminalKey::f9},
-    {"kf10", TerminalKey::f10}, {"kf11", TerminalKey::f11}, {"kf12", TerminalKey::f12},
-});
-// clang-format on
-static_assert(terminfo_key_names.size() == static_cast<std::size_t>(TerminalKey::f12) + 1,
-              "one name per key");
+inline constexpr std::size_t terminal_key_count =
+    static_cast<std::size_t>(TerminalKey::keypad_slash) + 1;
 
 // One key string of the terminal, as terminfo gives it.
 struct TerminfoKey {
@@ -53,8 +32,16 @@ struct TerminfoKey {
     std::string_view sequence;
 };
 
-// A lone ESC is the Esc key once no further byte came for this long.
-inline constexpr std::int32_t escape_timeout_ms = 25;
+// How long the rest of a sequence may take to come after its first bytes,
+// unless ESCDELAY says otherwise. A lone Esc means nothing to the game, so a
+// long wait costs nothing, and a key split by a slow link still comes whole;
+// ncurses waits as long.
+inline constexpr std::int32_t default_escape_delay_ms = 1000;
+
+// The wait that the ESCDELAY variable asks for, read as ncurses reads it: its
+// value in milliseconds when it is a whole decimal number 0..60000, else
+// default_escape_delay_ms (also for nullptr, the variable unset).
+std::int32_t escape_delay_ms(const char* escdelay);
 
 // The PC keystroke of a terminal key struck without modifiers.
 BiosKey key_of(TerminalKey key);
@@ -65,20 +52,22 @@ std::uint8_t scan_code_of(char character);
 
 using KeySink = void (*)(BiosKey key);
 
-// Starts afresh, nothing held: the terminal's key strings (empty or longer
-// than 15 bytes are left out) come before the built-in xterm forms. utf8 tells
-// whether characters beyond ASCII arrive as UTF-8 or as single bytes.
+// Starts afresh, nothing held: the terminal's key strings (empty ones, those
+// longer than 15 bytes and any past terminal_key_count are left out) come
+// before the built-in xterm forms. utf8 tells whether characters beyond ASCII arrive as UTF-8 or
+// as single bytes.
 void reset_key_decoder(std::span<const TerminfoKey> terminal_keys, bool utf8);
 
 // Consumes every byte. Each complete key goes to sink, in order; an unknown
-// sequence is dropped whole; a beginning that further bytes may still
-// complete is held until they come or escape_timeout_passed is called.
+// or overlong sequence (ESC [, ESC O, or the 8-bit CSI 0x9B and SS3 0x8F)
+// is dropped whole, up to its final byte; a beginning that further bytes may
+// still complete is held until they come or escape_timeout_passed is called.
 void decode_keys(std::span<const std::uint8_t> bytes, KeySink sink);
 
 // Whether bytes are held that a later byte may still complete.
 bool key_decoder_pending();
 
-// No byte came for escape_timeout_ms: what is held counts as it stands. A lone
+// No byte came for the escape delay: what is held counts as it stands. A lone
 // ESC is the Esc key, ESC [ and ESC O are Alt-[ and Alt-O, a sequence cut off
 // is dropped. Nothing is held afterwards.
 void escape_timeout_passed(KeySink sink);

@@ -1,9 +1,10 @@
-// The key map: the PC keys behind the names of a terminal description, the
-// scan codes of the US keyboard, and the sequences xterm and its relatives
-// send for their keys.
+// The key map: one row per key a terminal sends, with its terminfo name, the
+// forms xterm and its relatives send for it, and the PC keystroke behind it;
+// then the scan codes of the US keyboard.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,53 +18,107 @@ inline constexpr std::uint8_t modifier_alt = 2;
 inline constexpr std::uint8_t modifier_ctrl = 4;
 inline constexpr std::uint8_t modifier_meta = 8;
 
-struct KeyCode {
-    TerminalKey key;
-    std::uint8_t character;
-    std::uint8_t scan_code;
+// One built-in form of a key, and the modifiers it stands for.
+struct KeyForm {
+    std::string_view bytes;  // empty: no form
+    std::uint8_t modifiers;
 };
 
+inline constexpr std::size_t most_forms = 4;
+using KeyForms = std::array<KeyForm, most_forms>;
+
+constexpr KeyForm form_of(std::string_view bytes) {
+    return {bytes, 0};
+}
+constexpr KeyForm form_of(KeyForm form) {
+    return form;
+}
+
+// A key's forms, plain bytes or KeyForm{bytes, modifiers}.
+template <typename... Forms>
+constexpr KeyForms forms(Forms... given) {
+    static_assert(sizeof...(Forms) <= most_forms);
+    return KeyForms{form_of(given)...};
+}
+
+struct KeyMapRow {
+    TerminalKey key;
+    const char* terminfo_name;  // for tigetstr; nullptr where terminfo names no such key
+    std::uint8_t character;     // the PC keystroke, without modifiers
+    std::uint8_t scan_code;
+    KeyForms built_in;  // for terminals whose description leaves some out
+};
+
+// In the order of TerminalKey. Both cursor-key modes and both keypad modes
+// are here; the keypad corners and the application keypad give the PC keys
+// of the same places (Home, PgUp, End, PgDn, the arrows, Ins, Del).
 // clang-format off
-// The PC keys behind the names of a terminal description, in the order of
-// TerminalKey. The keypad corners are its Home, PgUp, End and PgDn.
-inline constexpr auto terminal_key_codes = std::to_array<KeyCode>({
-    {TerminalKey::up, 0, 0x48},
-    {TerminalKey::down, 0, 0x50},
-    {TerminalKey::left, 0, 0x4B},
-    {TerminalKey::right, 0, 0x4D},
-    {TerminalKey::home, 0, 0x47},
-    {TerminalKey::end, 0, 0x4F},
-    {TerminalKey::page_up, 0, 0x49},
-    {TerminalKey::page_down, 0, 0x51},
-    {TerminalKey::insert, 0, 0x52},
-    {TerminalKey::delete_key, 0, 0x53},
-    {TerminalKey::backspace, 8, 0x0E},
-    {TerminalKey::back_tab, 0, 0x0F},
-    {TerminalKey::keypad_enter, 13, 0x1C},
-    {TerminalKey::keypad_upper_left, 0, 0x47},
-    {TerminalKey::keypad_upper_right, 0, 0x49},
-    {TerminalKey::keypad_centre, 0, 0x4C},
-    {TerminalKey::keypad_lower_left, 0, 0x4F},
-    {TerminalKey::keypad_lower_right, 0, 0x51},
-    {TerminalKey::f1, 0, 0x3B},
-    {TerminalKey::f2, 0, 0x3C},
-    {TerminalKey::f3, 0, 0x3D},
-    {TerminalKey::f4, 0, 0x3E},
-    {TerminalKey::f5, 0, 0x3F},
-    {TerminalKey::f6, 0, 0x40},
-    {TerminalKey::f7, 0, 0x41},
-    {TerminalKey::f8, 0, 0x42},
-    {TerminalKey::f9, 0, 0x43},
-    {TerminalKey::f10, 0, 0x44},
-    {TerminalKey::f11, 0, 0x57},
-    {TerminalKey::f12, 0, 0x58},
+inline constexpr auto key_map = std::to_array<KeyMapRow>({
+    {TerminalKey::up, "kcuu1", 0, 0x48,  // rxvt sends Shift and Ctrl forms of its own
+     forms("\033[A", "\033OA", KeyForm{"\033[a", modifier_shift}, KeyForm{"\033Oa", modifier_ctrl})},
+    {TerminalKey::down, "kcud1", 0, 0x50,
+     forms("\033[B", "\033OB", KeyForm{"\033[b", modifier_shift}, KeyForm{"\033Ob", modifier_ctrl})},
+    {TerminalKey::left, "kcub1", 0, 0x4B,
+     forms("\033[D", "\033OD", KeyForm{"\033[d", modifier_shift}, KeyForm{"\033Od", modifier_ctrl})},
+    {TerminalKey::right, "kcuf1", 0, 0x4D,
+     forms("\033[C", "\033OC", KeyForm{"\033[c", modifier_shift}, KeyForm{"\033Oc", modifier_ctrl})},
+    {TerminalKey::home, "khome", 0, 0x47, forms("\033[H", "\033OH", "\033[1~", "\033[7~")},  // xterm, vt220, rxvt
+    {TerminalKey::end, "kend", 0, 0x4F, forms("\033[F", "\033OF", "\033[4~", "\033[8~")},
+    {TerminalKey::page_up, "kpp", 0, 0x49, forms("\033[5~")},
+    {TerminalKey::page_down, "knp", 0, 0x51, forms("\033[6~")},
+    {TerminalKey::insert, "kich1", 0, 0x52, forms("\033[2~")},
+    {TerminalKey::delete_key, "kdch1", 0, 0x53, forms("\033[3~")},
+    {TerminalKey::backspace, "kbs", 8, 0x0E, forms()},  // DEL, a byte of its own
+    {TerminalKey::back_tab, "kcbt", 0, 0x0F, forms("\033[Z")},
+    {TerminalKey::keypad_enter, "kent", 13, 0x1C, forms("\033OM")},
+    {TerminalKey::keypad_upper_left, "ka1", 0, 0x47, forms("\033Ow")},
+    {TerminalKey::keypad_upper_right, "ka3", 0, 0x49, forms("\033Oy")},
+    {TerminalKey::keypad_centre, "kb2", 0, 0x4C, forms("\033[E", "\033OE", "\033[G", "\033Ou")},
+    {TerminalKey::keypad_lower_left, "kc1", 0, 0x4F, forms("\033Oq")},
+    {TerminalKey::keypad_lower_right, "kc3", 0, 0x51, forms("\033Os")},
+    {TerminalKey::f1, "kf1", 0, 0x3B, forms("\033OP", "\033[11~", "\033[[A")},  // xterm, vt220, Linux console
+    {TerminalKey::f2, "kf2", 0, 0x3C, forms("\033OQ", "\033[12~", "\033[[B")},
+    {TerminalKey::f3, "kf3", 0, 0x3D, forms("\033OR", "\033[13~", "\033[[C")},
+    {TerminalKey::f4, "kf4", 0, 0x3E, forms("\033OS", "\033[14~", "\033[[D")},
+    {TerminalKey::f5, "kf5", 0, 0x3F, forms("\033[15~", "\033[[E")},
+    {TerminalKey::f6, "kf6", 0, 0x40, forms("\033[17~")},
+    {TerminalKey::f7, "kf7", 0, 0x41, forms("\033[18~")},
+    {TerminalKey::f8, "kf8", 0, 0x42, forms("\033[19~")},
+    {TerminalKey::f9, "kf9", 0, 0x43, forms("\033[20~")},
+    {TerminalKey::f10, "kf10", 0, 0x44, forms("\033[21~")},
+    {TerminalKey::f11, "kf11", 0, 0x57, forms("\033[23~")},
+    {TerminalKey::f12, "kf12", 0, 0x58, forms("\033[24~")},
+    // The application keypad's other keys, which terminfo does not name.
+    {TerminalKey::keypad_up, nullptr, 0, 0x48, forms("\033Ox")},
+    {TerminalKey::keypad_down, nullptr, 0, 0x50, forms("\033Or")},
+    {TerminalKey::keypad_left, nullptr, 0, 0x4B, forms("\033Ot")},
+    {TerminalKey::keypad_right, nullptr, 0, 0x4D, forms("\033Ov")},
+    {TerminalKey::keypad_insert, nullptr, 0, 0x52, forms("\033Op")},
+    {TerminalKey::keypad_delete, nullptr, 0, 0x53, forms("\033On")},
+    {TerminalKey::keypad_star, nullptr, '*', 0x37, forms("\033Oj")},
+    {TerminalKey::keypad_plus, nullptr, '+', 0x4E, forms("\033Ok")},
+    {TerminalKey::keypad_minus, nullptr, '-', 0x4A, forms("\033Om")},
+    {TerminalKey::keypad_slash, nullptr, '/', 0x35, forms("\033Oo")},
 });
-static_assert(terminal_key_codes.size() == static_cast<std::size_t>(TerminalKey::f12) + 1);
-static_assert([] {
-    for (std::size_t i = 0; i < terminal_key_codes.size(); ++i)
-        if (static_cast<std::size_t>(terminal_key_codes[i].key) != i) return false;
-    return true;
-}(), "rows in the order of TerminalKey");
+// clang-format on
+static_assert(key_map.size() == terminal_key_count, "one row per key");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < key_map.size(); ++i)
+            if (static_cast<std::size_t>(key_map[i].key) != i) return false;
+        return true;
+    }(),
+    "rows in the order of TerminalKey");
+static_assert(
+    [] {
+        for (std::size_t a = 0; a < key_map.size(); ++a)
+            for (const KeyForm& x : key_map[a].built_in)
+                for (std::size_t b = a; b < key_map.size(); ++b)
+                    for (const KeyForm& y : key_map[b].built_in)
+                        if (!x.bytes.empty() && x.bytes == y.bytes && &x != &y) return false;
+        return true;
+    }(),
+    "each form belongs to one key");
 
 // The US keyboard, row by row, plain and shifted, with the scan code of each
 // row's first key; the codes run on along a row.
@@ -92,46 +147,5 @@ inline constexpr std::array<std::uint8_t, 128> ascii_scan_codes = [] {
     }
     return codes;
 }();
-
-// The sequences xterm and its relatives send, in both cursor-key modes and
-// both keypad modes, for terminals whose description leaves some out.
-struct SequenceKey {
-    std::string_view bytes;
-    std::uint8_t character;
-    std::uint8_t scan_code;
-    std::uint8_t modifiers = 0;
-};
-
-inline constexpr auto xterm_sequences = std::to_array<SequenceKey>({
-    // arrows, normal and application cursor-key mode
-    {"\033[A", 0, 0x48},  {"\033[B", 0, 0x50},  {"\033[C", 0, 0x4D},  {"\033[D", 0, 0x4B},
-    {"\033OA", 0, 0x48},  {"\033OB", 0, 0x50},  {"\033OC", 0, 0x4D},  {"\033OD", 0, 0x4B},
-    // Home and End in their xterm, vt220 and rxvt forms
-    {"\033[H", 0, 0x47},  {"\033OH", 0, 0x47},  {"\033[1~", 0, 0x47}, {"\033[7~", 0, 0x47},
-    {"\033[F", 0, 0x4F},  {"\033OF", 0, 0x4F},  {"\033[4~", 0, 0x4F}, {"\033[8~", 0, 0x4F},
-    // Ins Del PgUp PgDn, and keypad 5
-    {"\033[2~", 0, 0x52}, {"\033[3~", 0, 0x53}, {"\033[5~", 0, 0x49}, {"\033[6~", 0, 0x51},
-    {"\033[E", 0, 0x4C},  {"\033OE", 0, 0x4C},  {"\033[G", 0, 0x4C},
-    // F1-F4: xterm, vt220, the Linux console
-    {"\033OP", 0, 0x3B},   {"\033OQ", 0, 0x3C},   {"\033OR", 0, 0x3D},   {"\033OS", 0, 0x3E},
-    {"\033[11~", 0, 0x3B}, {"\033[12~", 0, 0x3C}, {"\033[13~", 0, 0x3D}, {"\033[14~", 0, 0x3E},
-    {"\033[[A", 0, 0x3B},  {"\033[[B", 0, 0x3C},  {"\033[[C", 0, 0x3D},  {"\033[[D", 0, 0x3E},
-    // F5-F12
-    {"\033[[E", 0, 0x3F},  {"\033[15~", 0, 0x3F}, {"\033[17~", 0, 0x40}, {"\033[18~", 0, 0x41},
-    {"\033[19~", 0, 0x42}, {"\033[20~", 0, 0x43}, {"\033[21~", 0, 0x44},
-    {"\033[23~", 0, 0x57}, {"\033[24~", 0, 0x58},
-    // Shift-Tab
-    {"\033[Z", 0, 0x0F},
-    // the keypad in application mode: Enter * + - / . 0-9
-    {"\033OM", 13, 0x1C}, {"\033Oj", '*', 0x37}, {"\033Ok", '+', 0x4E}, {"\033Om", '-', 0x4A},
-    {"\033Oo", '/', 0x35}, {"\033On", 0, 0x53},  {"\033Op", 0, 0x52},   {"\033Oq", 0, 0x4F},
-    {"\033Or", 0, 0x50},   {"\033Os", 0, 0x51},  {"\033Ot", 0, 0x4B},   {"\033Ou", 0, 0x4C},
-    {"\033Ov", 0, 0x4D},   {"\033Ow", 0, 0x47},  {"\033Ox", 0, 0x48},   {"\033Oy", 0, 0x49},
-    // rxvt's arrows with Shift, then with Ctrl
-    {"\033[a", 0, 0x48, modifier_shift}, {"\033[b", 0, 0x50, modifier_shift},
-    {"\033[c", 0, 0x4D, modifier_shift}, {"\033[d", 0, 0x4B, modifier_shift},
-    {"\033Oa", 0, 0x48, modifier_ctrl},  {"\033Ob", 0, 0x50, modifier_ctrl},
-    {"\033Oc", 0, 0x4D, modifier_ctrl},  {"\033Od", 0, 0x4B, modifier_ctrl},
-});  // clang-format on
 
 }  // namespace console::terminal

@@ -1,14 +1,18 @@
-// The file services on Unix.
+// The file services on Unix, and the break wake their waits watch.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "console/file_services.h"
+#include "console/pc_services.h"
+#include "console/terminal/break_wake.h"
 
 extern char** environ;
 
@@ -25,7 +29,45 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+int break_pipe[2] = {-1, -1};
+
 }  // namespace
+
+namespace terminal {
+
+// Without the pipe a break still counts; only a wait for a file cannot see it.
+void open_break_wake() {
+    if (break_pipe[0] >= 0) return;
+    if (pipe2(break_pipe, O_CLOEXEC | O_NONBLOCK) != 0) break_pipe[0] = break_pipe[1] = -1;
+}
+
+void close_break_wake() {
+    for (int& end : break_pipe) {
+        if (end >= 0) close(end);
+        end = -1;
+    }
+}
+
+void wake_for_break() {
+    const int saved_errno = errno;
+    if (break_pipe[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t ignored = write(break_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+int break_wake_descriptor() {
+    return break_pipe[0];
+}
+
+void drain_break_wake() {
+    std::array<char, 64> drained{};
+    while (break_pipe[0] >= 0 && read(break_pipe[0], drained.data(), drained.size()) > 0) {
+    }
+}
+
+}  // namespace terminal
 
 char native_path_separator() { return '/'; }
 
@@ -48,20 +90,40 @@ std::int32_t test_file(const char* native_name) {
     return S_ISDIR(info.st_mode) ? file_refused : file_found;
 }
 
+/*
+ * The descriptor never blocks: a FIFO without a writer opens at once, and
+ * every wait for the file is a poll that also watches the break keys. A
+ * blocking open or read would sit in the kernel until the file moved,
+ * whatever the player pressed.
+ */
 FileHandle open_file(const char* native_name) {
     int descriptor = -1;
     do {
-        descriptor = open(native_name, O_RDONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
+        descriptor = open(native_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (descriptor < 0 && errno == EINTR && !break_struck());
     return descriptor < 0 ? no_file : descriptor;
 }
 
+// A FIFO opened without a writer reads as ended until one comes, so the
+// read waits for the poll to see data or a writer that has gone.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
-    ssize_t got = -1;
-    do {
-        got = read(file, into.data(), into.size());
-    } while (got < 0 && errno == EINTR);
-    return got < 0 ? -1 : static_cast<std::int32_t>(got);
+    for (;;) {
+        if (break_struck()) return -1;
+        std::array<pollfd, 2> watched{
+            {{file, POLLIN, 0}, {terminal::break_wake_descriptor(), POLLIN, 0}}};
+        const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+        if (poll(watched.data(), count, -1) < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        // A break from before the watch began wakes the poll too: drained,
+        // and the flag decides.
+        if ((watched[1].revents & POLLIN) != 0) terminal::drain_break_wake();
+        if (watched[0].revents == 0) continue;
+        const ssize_t got = read(file, into.data(), into.size());
+        if (got >= 0) return static_cast<std::int32_t>(got);
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    }
 }
 
 void close_file(FileHandle file) { close(file); }

@@ -22,6 +22,7 @@
 
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/key_table.h"
 #include "console/terminal/presenter.h"
 #include "console/services_internal.h"
 #include "console/small_window.h"
@@ -38,6 +39,7 @@ bool active = false;  // between a successful start_terminal and stop_terminal
 termios saved_modes{};
 bool cursor_wanted = false;
 timespec last_input{};
+std::int32_t escape_delay = default_escape_delay_ms;
 
 // Set-up sends these, after raw mode: keypad transmit mode, the alternate
 // screen, the cursor hidden, and the margins off where they wrap at once.
@@ -156,12 +158,21 @@ std::size_t length_of(const char* bytes) {
     if (expand(found.move_to, 0, 0).empty() ||
         expand(found.move_to, screen_rows - 1, screen_columns - 1).empty())
         return false;
-    // In set-up order: keypad, alternate screen, hidden cursor, margins off.
-    std::array<ModePair, 4> modes{mode_pair(capability("smkx"), capability("rmkx")),
+    // In set-up order: keypad, alternate screen, hidden cursor, margins off,
+    // Alt sending ESC.
+    std::array<ModePair, 5> modes{mode_pair(capability("smkx"), capability("rmkx")),
                                   mode_pair(capability("smcup"), capability("rmcup")),
-                                  mode_pair(found.hide_cursor, found.show_cursor), ModePair{}};
+                                  mode_pair(found.hide_cursor, found.show_cursor), ModePair{},
+                                  ModePair{}};
     if (found.auto_margins && !found.deferred_wrap)
         modes[3] = mode_pair(capability("rmam"), capability("smam"));
+    // xterm sends Alt as the eighth bit by default, so Alt-q comes as the
+    // character ñ. A terminal whose meta mode is xterm's (smm is its mode
+    // 1034) is asked to send ESC and the key instead (mode 1036), as other
+    // terminals do, with its own setting saved and put back at the end.
+    const char* meta_mode = capability("smm");
+    if (meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0)
+        modes[4] = ModePair{"\033[?1036s\033[?1036h", "\033[?1036r"};
     const std::size_t restore_start = length_of(found.plain) + length_of(found.clear_all);
     fit_pairs(modes, enter_bytes.size(),
               restore_capacity - std::min(restore_capacity, restore_start));
@@ -177,13 +188,15 @@ std::size_t length_of(const char* bytes) {
         static_cast<void>(expand(format, screen_rows + screen_columns, screen_columns));
     presenter_setup(found, write_frame);
 
-    std::array<TerminfoKey, terminfo_key_names.size()> keys{};
+    std::array<TerminfoKey, key_map.size()> keys{};
     std::size_t count = 0;
-    for (const TerminfoKeyName& name : terminfo_key_names) {
-        const char* sequence = capability(name.capability);
-        if (sequence != nullptr) keys[count++] = {name.key, sequence};
+    for (const KeyMapRow& row : key_map) {
+        const char* sequence =
+            row.terminfo_name != nullptr ? capability(row.terminfo_name) : nullptr;
+        if (sequence != nullptr) keys[count++] = {row.key, sequence};
     }
     reset_key_decoder(std::span(keys.data(), count), found.utf8);
+    escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
 
     enter_length = 0;
     for (const ModePair& mode : modes) append(enter_bytes, enter_length, mode.on);
@@ -226,16 +239,23 @@ void query_size() {
     presenter_resize(width, height);
 }
 
-// Raw mode: no echo, no line editing, the signal keys and flow control off
-// (Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys), no output processing. Input
-// already typed stays.
+// Raw mode: no echo, no line editing, flow control off (Ctrl-S and Ctrl-Q
+// are keys), no output processing. Of the signal keys only the suspend key
+// stays, as in vim and less: it stops the game through SIGTSTP; Ctrl-C and
+// Ctrl-\ are keys. Input already typed stays, also when the game stops.
 void enter_raw_mode() {
     termios raw = saved_modes;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG | NOFLSH;
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // BSD's delayed suspend would take Ctrl-Y
+#endif
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
@@ -250,9 +270,10 @@ void enter_terminal() {
 }
 
 /*
- * Ctrl-Z from outside: put the terminal back as the shell had it, stop as the
- * default action would, and on continuing take the terminal again and paint
- * it whole, since the shell may have used it meanwhile.
+ * A stop, by the suspend key or SIGTSTP from outside: put the terminal back
+ * as the shell had it, stop as the default action would, and on continuing
+ * take the terminal again and paint it whole, since the shell may have used
+ * it meanwhile.
  */
 void suspend() {
     restore_terminal();
@@ -343,7 +364,7 @@ void backend_wait(std::int32_t timeout_ms) {
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
-            std::max<std::int64_t>(0, escape_timeout_ms - ms_since(last_input)));
+            std::max<std::int64_t>(0, escape_delay - ms_since(last_input)));
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
@@ -353,7 +374,7 @@ void backend_wait(std::int32_t timeout_ms) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
     }
-    if (key_decoder_pending() && ms_since(last_input) >= escape_timeout_ms)
+    if (key_decoder_pending() && ms_since(last_input) >= escape_delay)
         escape_timeout_passed(take_key);
     handle_signals();
 }

@@ -101,13 +101,28 @@ TEST_F(DisturbedGame, SigintFromOutsideChangesNothing) {
     expect_clean_exit();
 }
 
+struct StopCase {
+    const char* name;
+    bool typed;  // Ctrl-Z at the keyboard rather than SIGTSTP from outside
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Stops : public DisturbedGame, public testing::WithParamInterface<StopCase> {};
+
 // While stopped the terminal is the shell's again; resumed, the game's screen
 // comes back whole.
-TEST_F(DisturbedGame, StopAndContinueKeepTheScreen) {
+TEST_P(Stops, KeepTheScreen) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     const e2e::Screen before = pane_->capture();
-    ASSERT_TRUE(pane_->signal_program(SIGTSTP));
+    if (GetParam().typed) {
+        ASSERT_TRUE(pane_->send_keys({"C-z"}));
+    } else {
+        ASSERT_TRUE(pane_->signal_program(SIGTSTP));
+    }
     ASSERT_TRUE(pane_->wait_until_stopped());
     EXPECT_EQ(e2e::modes_of(pane_->stty_stopped()), e2e::modes_of(pane_->stty_before()));
     ASSERT_TRUE(pane_->resume());
@@ -117,6 +132,13 @@ TEST_F(DisturbedGame, StopAndContinueKeepTheScreen) {
     pane_->send_text("q");
     expect_clean_exit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Matrix, Stops,
+                         testing::Values(StopCase{"SigtstpFromOutside", false},
+                                         StopCase{"CtrlZTyped", true}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
 
 // Larger, too small, then 80x25 again: each time the game's screen as it was.
 TEST_F(DisturbedGame, ResizesDuringPlayKeepTheScreen) {

@@ -92,10 +92,10 @@ class DisturbedGame : public testing::Test {
         robot_ = to;
     }
 
-    // Touches untouched items, nearest first. Each description is handed to
-    // shown(before, after) with the screens around the touch; returns when
-    // the found animation has begun, the screen before that touch in
-    // before_kitten_.
+    // Touches untouched items, nearest first, each from a blank message line.
+    // Each description is handed to shown(before, after) with the screens
+    // around the touch; returns when the found animation has begun, the
+    // screen before that touch in before_kitten_.
     void touch_until_kitten(const std::function<void(const e2e::Screen&, const e2e::Screen&)>& shown) {
         std::set<std::pair<int, int>> touched;
         for (int touches = 0; touches < 24; ++touches) {
@@ -111,13 +111,14 @@ class DisturbedGame : public testing::Test {
             const std::size_t d = *next_to(robot_);
             const Spot item = moved(robot_, d);
             touched.insert({item.x, item.y});
+            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
             const e2e::Screen before = pane_->capture();
             pane_->send_keys({step_keys[d]});
-            // A new description, or the animation. The same description as
-            // before shows no change: the wait then ends without one.
-            pane_->wait_until([&](const e2e::Screen& s) {
-                return animating(s) || s.row_text(1) != before.row_text(1);
-            }, 2s);
+            // A description on the blank line, or the animation: one of them
+            // comes, however long the game takes on a busy machine.
+            ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
+                return animating(s) || !message_line_blank(s);
+            })) << pane_->last_screen().text();
             if (animating(pane_->last_screen())) {
                 before_kitten_ = before;
                 return;

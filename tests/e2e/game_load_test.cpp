@@ -1,13 +1,20 @@
 // Start-up before the first screen: the item file, its override, its
 // failures, and a break while it is read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -21,12 +28,15 @@ using namespace std::chrono_literals;
 
 // Runs the game with no terminal at all, in folder: what it wrote on standard
 // output, with its exit status.
-std::string run_without_terminal(const std::string& folder, int& status, std::string& errors) {
+// With item_file, the override names it.
+std::string run_without_terminal(const std::string& folder, int& status, std::string& errors,
+                                 const std::string& item_file = "") {
     const std::string error_file = folder + "/stderr.txt";
-    const std::string output = e2e::run_program(
-        {"setsid", "-w", "sh", "-c", "cd \"$1\" && exec \"$2\" 2>\"$3\"", "sh",
-         folder, QBD_GAME_BINARY, error_file},
-        &status);
+    const std::string override_item_file = item_file.empty() ? "" : "NKI\\classic.nki=" + item_file;
+    const std::string output =
+        e2e::run_program({"setsid", "-w", "sh", "-c", "cd \"$1\" && exec env $4 \"$2\" 2>\"$3\"",
+                          "sh", folder, QBD_GAME_BINARY, error_file, override_item_file},
+                         &status);
     std::ifstream file(error_file);
     errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return output;
@@ -79,42 +89,167 @@ TEST(GameLoad, OverrideNamesTheItemFile) {
     ASSERT_TRUE(exit && exit->exited && exit->code == 0);
 }
 
-// Whether the program has its own SIGINT handler in place yet.
-bool catches_sigint(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// Whether the program is inside the load: its SIGINT handler is in place,
+// and it holds the item file open or sleeps in the kernel (in an open that
+// waits for a FIFO's writer).
+bool inside_the_load(pid_t pid, const std::string& item_file) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    bool handler = false;
+    char state = '?';
+    std::ifstream status(process + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0) {
-            return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
-        }
+        if (line.rfind("SigCgt:", 0) == 0)
+            handler = (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+        if (line.rfind("State:", 0) == 0 && line.size() > 7) state = line[7];
     }
-    return false;
+    if (!handler) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == item_file) return true;
+    return state == 'S';
 }
 
-// A break while the item file is read ends the run once the file is read: a
-// FIFO for the item file holds the loader until the test writes it.
-TEST(GameLoad, BreakDuringTheLoadStopsAfterIt) {
+// The test's own end of a FIFO: opened for reading and writing, so it never
+// waits for the game and a write never meets a closed pipe.
+class FifoEnd {
+  public:
+    explicit FifoEnd(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NONBLOCK)) {}
+    ~FifoEnd() {
+        stop_ = true;
+        if (trickle_.joinable()) trickle_.join();
+        if (fd_ >= 0) close(fd_);
+    }
+    FifoEnd(const FifoEnd&) = delete;
+    FifoEnd& operator=(const FifoEnd&) = delete;
+
+    void write_lines(int count) const {
+        std::string text;
+        for (int i = 1; i <= count; ++i) text += test_line(i) + "\n";
+        ASSERT_EQ(write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // Bytes without a line end, a kilobyte every 5 ms, until the end.
+    void trickle() {
+        trickle_ = std::thread([this] {
+            const std::string bytes(1024, 'x');
+            while (!stop_) {
+                [[maybe_unused]] const ssize_t ignored = write(fd_, bytes.data(), bytes.size());
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+    }
+
+  private:
+    int fd_;
+    std::atomic<bool> stop_ = false;
+    std::thread trickle_;
+};
+
+enum class Source { no_writer, gone_quiet, never_ends };
+enum class Strike { ctrl_c_typed, kill_int };
+
+struct BreakCase {
+    const char* name;
+    Source source;
+    Strike strike;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Item files that hold the load for ever, and the two ways a break comes.
+const auto break_cases = std::to_array<BreakCase>({
+    {"FifoWithoutWriterCtrlC", Source::no_writer, Strike::ctrl_c_typed},  // waits in the open
+    {"FifoWithoutWriterKill", Source::no_writer, Strike::kill_int},
+    {"FifoGoneQuietCtrlC", Source::gone_quiet, Strike::ctrl_c_typed},  // 150 lines, then nothing
+    {"FifoGoneQuietKill", Source::gone_quiet, Strike::kill_int},
+    {"EndlessLineCtrlC", Source::never_ends, Strike::ctrl_c_typed},  // bytes that never end a line
+    {"EndlessLineKill", Source::never_ends, Strike::kill_int},
+});
+
+class BreakDuringTheLoad : public testing::TestWithParam<BreakCase> {};
+
+// Whatever the file is doing, a break ends the run at once with its report,
+// before the screen is touched.
+TEST_P(BreakDuringTheLoad, EndsTheRunAtOnce) {
     GameFolder folder;
     ASSERT_EQ(mkfifo(folder.item_file().c_str(), 0644), 0);
+    std::optional<FifoEnd> writer;
+    if (GetParam().source != Source::no_writer) writer.emplace(folder.item_file());
+    if (GetParam().source == Source::gone_quiet) {
+        ASSERT_NO_FATAL_FAILURE(writer->write_lines(150));
+    }
+    if (GetParam().source == Source::never_ends) writer->trickle();
     e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
                         .environment = {"TERM=tmux-256color"},
                         .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
     const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!(pane.program_pid() > 0 && catches_sigint(pane.program_pid())) &&
+    while (!inside_the_load(pane.program_pid(), folder.item_file()) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(catches_sigint(pane.program_pid()));
-    ASSERT_TRUE(pane.signal_program(SIGINT));
-    {
-        std::ofstream fifo(folder.item_file(), std::ios::binary);  // lets the open go on
-        for (int i = 1; i <= 200; ++i) fifo << test_line(i) << "\n";
+    ASSERT_TRUE(inside_the_load(pane.program_pid(), folder.item_file()));
+    if (GetParam().strike == Strike::ctrl_c_typed) {
+        ASSERT_TRUE(pane.send_keys({"C-c"}));  // the terminal is still cooked: a SIGINT
+    } else {
+        ASSERT_TRUE(pane.signal_program(SIGINT));
     }
     const auto exit = pane.wait_for_exit();
-    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+    ASSERT_TRUE(exit && exit->exited) << pane.capture().text();
     const e2e::Screen screen = pane.capture();
     EXPECT_TRUE(screen.contains("stopped by a break while reading the NKI file")) << screen.text();
     EXPECT_FALSE(screen.contains("Press any key")) << screen.text();
     EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, BreakDuringTheLoad, testing::ValuesIn(break_cases),
+                         [](const testing::TestParamInfo<BreakCase>& info) {
+                             return info.param.name;
+                         });
+
+// A stream without end and without a break stops at the reader's bound with
+// the load-failure message, and nothing else.
+TEST(GameLoad, EndlessStreamFailsTheLoad) {
+    GameFolder folder;
+    int status = -1;
+    std::string errors;
+    EXPECT_EQ(run_without_terminal(folder.path(), status, errors, "/dev/zero"), load_failure);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(errors, "");
+}
+
+// Item files that are streams, not files on a disk: read to their 200th line.
+TEST(GameLoad, StreamsOf200LinesLoad) {
+    {
+        SCOPED_TRACE("a FIFO that stays open after 200 lines");
+        GameFolder folder;
+        ASSERT_EQ(mkfifo(folder.item_file().c_str(), 0644), 0);
+        FifoEnd writer(folder.item_file());
+        ASSERT_NO_FATAL_FAILURE(writer.write_lines(200));
+        e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
+                            .environment = {"TERM=tmux-256color"},
+                            .working_directory = folder.path()});
+        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+        pane.send_text("q");
+        ASSERT_TRUE(pane.wait_until(board_is_shown));
+        pane.send_text("q");
+        ASSERT_TRUE(pane.wait_for_exit());
+    }
+    {
+        SCOPED_TRACE("a process substitution");
+        GameFolder folder;
+        const std::string script =
+            "exec env \"NKI\\\\classic.nki\"=<(for i in $(seq 200); do echo \"line $i\"; done) "
+            "\"$0\"";
+        e2e::TmuxPane pane({.command = {"bash", "-c", script, QBD_GAME_BINARY},
+                            .environment = {"TERM=tmux-256color"},
+                            .working_directory = folder.path()});
+        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+        pane.send_text("q");
+        ASSERT_TRUE(pane.wait_until(board_is_shown));
+        pane.send_text("q");
+        ASSERT_TRUE(pane.wait_for_exit());
+    }
 }
 
 }  // namespace

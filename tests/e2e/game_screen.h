@@ -144,6 +144,30 @@ inline void walk_along(e2e::TmuxPane& pane, Spot& robot, const std::vector<std::
     robot = end;
 }
 
+inline bool message_line_blank(const e2e::Screen& screen) {
+    return screen.row_text(1).substr(0, 72) == std::string(72, ' ');
+}
+
+// A touch is seen by what it paints on the message line, so the line must
+// not still show the previous description (which may be the same one): a
+// step off to a free cell and back blanks it.
+inline void blank_message_line(e2e::TmuxPane& pane, Spot robot) {
+    const e2e::Screen screen = pane.capture();
+    if (message_line_blank(screen)) return;
+    for (std::size_t d = 0; d < step_keys.size(); ++d) {
+        const Spot away = moved(robot, d);
+        if (!on_board(away) || cell_of(screen, away).glyph != " ") continue;
+        const std::size_t back = d ^ 1;  // Up/Down and Left/Right are pairs
+        pane.send_keys({step_keys[d], step_keys[back]});
+        ASSERT_TRUE(pane.wait_until([&](const e2e::Screen& s) {
+            return is_robot(cell_of(s, robot)) && !is_robot(cell_of(s, away)) &&
+                   message_line_blank(s);
+        })) << pane.last_screen().text();
+        return;
+    }
+    FAIL() << "the robot is walled in by items\n" << screen.text();
+}
+
 inline bool board_is_shown(const e2e::Screen& screen) {
     if (screen.row_text(0).rfind("quillbarrowdance, v. 1.1.200", 0) != 0) return false;
     for (int column = 0; column < 80; ++column)

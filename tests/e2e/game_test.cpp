@@ -5,10 +5,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/game_screen.h"
@@ -50,27 +53,6 @@ class Game : public testing::Test {
         FAIL() << "no board without a grey # item in ten runs";
     }
 
-    // A touch is seen by what it paints on the message line, so the line must
-    // not still show the previous description (which may be the same one): a
-    // step off to a free cell and back blanks it.
-    void blank_message_line() {
-        const e2e::Screen screen = pane_->capture();
-        if (screen.row_text(1).substr(0, 72) == std::string(72, ' ')) return;
-        const Spot home = robot_;
-        for (std::size_t d = 0; d < step_keys.size(); ++d) {
-            const Spot away = moved(home, d);
-            if (!on_board(away) || cell_of(screen, away).glyph != " ") continue;
-            const std::size_t back = d ^ 1;  // Up/Down and Left/Right are pairs
-            pane_->send_keys({step_keys[d], step_keys[back]});
-            ASSERT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
-                return is_robot(cell_of(s, home)) && !is_robot(cell_of(s, away)) &&
-                       s.row_text(1).substr(0, 72) == std::string(72, ' ');
-            })) << pane_->last_screen().text();
-            return;
-        }
-        FAIL() << "the robot is walled in by items\n" << screen.text();
-    }
-
     // Touches items, nearest first, until the kitten shows up; returns when
     // the found message is on the screen.
     void find_kitten() {
@@ -87,7 +69,7 @@ class Game : public testing::Test {
                 walk(screen, robot_, [&](Spot s) { return untouched_next_to(s).has_value(); });
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
             ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
-            ASSERT_NO_FATAL_FAILURE(blank_message_line());
+            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
             const std::size_t d = *untouched_next_to(robot_);
             const Spot item = moved(robot_, d);
             touched.insert({item.x, item.y});
@@ -269,6 +251,24 @@ TEST_F(Game, CtrlCQuitsAndABreakSignalDoesNot) {
     expect_clean_exit();
 }
 
+// F2 cut in two by a slow link is still F2, a lone Esc means nothing, and
+// play goes on.
+TEST_F(Game, SplitFunctionKeysDoNotQuit) {
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    pane_->send_keys({"Escape"});
+    for (const auto& [first, rest] : {std::pair{"\033", "OQ"}, std::pair{"\033[1;5", "Q"}}) {
+        pane_->send_bytes(first);
+        std::this_thread::sleep_for(300ms);
+        pane_->send_bytes(rest);
+    }
+    const auto step = walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
+    ASSERT_TRUE(step);
+    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));  // still playing
+    EXPECT_FALSE(pane_->exit_status().has_value());
+    pane_->send_text("q");
+    expect_clean_exit();
+}
+
 TEST_F(Game, KittenPlayAgainAndNo) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     const e2e::Screen first_board = pane_->last_screen();
@@ -284,7 +284,11 @@ TEST_F(Game, KittenPlayAgainAndNo) {
     EXPECT_TRUE(prompt.row_text(1).rfind(found_text, 0) == 0) << prompt.row_text(1);
     EXPECT_EQ(prompt.at(75, 1).glyph, "#");
 
-    pane_->send_keys({"Enter", "q", "Up"});  // no answers
+    pane_->send_keys({"Enter", "q", "Up", "Escape"});  // no answers
+    // Nor keypad "." in application mode, cut in two by a slow link.
+    pane_->send_bytes("\033O");
+    std::this_thread::sleep_for(300ms);
+    pane_->send_bytes("n");
     pane_->send_text("y");
     ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
     EXPECT_NE(pane_->last_screen().text(), first_board.text());
@@ -299,6 +303,53 @@ TEST_F(Game, KittenPlayAgainAndNo) {
     ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
     pane_->send_text("n");
     expect_clean_exit();
+}
+
+struct AltCase {
+    const char* term;
+    bool xterm_meta;  // its description says Alt sets the eighth bit, as in xterm
+};
+
+// Alt-Q quits wherever the game runs. xterm sends Alt as the eighth bit by
+// default (Alt-q as the character ñ); the game asks it for ESC and the key
+// instead (mode 1036), first saving xterm's own setting, and puts that back
+// at the end. Other terminals send ESC already and are not asked.
+TEST(GameKeys, AltQQuits) {
+    for (const AltCase c : {AltCase{"xterm-256color", true}, AltCase{"tmux-256color", false}}) {
+        SCOPED_TRACE(c.term);
+        GameFolder folder;
+        folder.write_items(200);
+        const std::string log = folder.path() + "/output";
+        e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
+                            .environment = {std::string("TERM=") + c.term, "LC_ALL=C.UTF-8"},
+                            .working_directory = folder.path(),
+                            .output_log = log});
+        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+        pane.send_text(" ");
+        ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+        pane.send_keys({"M-q"});
+        const auto exit = pane.wait_for_exit();
+        ASSERT_TRUE(exit && exit->exited && exit->code == 0) << pane.last_screen().text();
+        EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+
+        const std::string ask = "\033[?1036s\033[?1036h";
+        const std::string put_back = "\033[?1036r";
+        std::string output;
+        const auto deadline = std::chrono::steady_clock::now() + e2e::default_timeout;
+        do {  // tmux hands the pane's output to the log in its own time
+            std::this_thread::sleep_for(20ms);
+            std::ifstream file(log, std::ios::binary);
+            output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } while (c.xterm_meta && output.find(put_back) == std::string::npos &&
+                 std::chrono::steady_clock::now() < deadline);
+        if (c.xterm_meta) {
+            const std::size_t asked = output.find(ask);
+            EXPECT_NE(asked, std::string::npos) << "asked for at set-up";
+            EXPECT_NE(output.find(put_back, asked), std::string::npos) << "and put back";
+        } else {
+            EXPECT_EQ(output.find("1036"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/glyphs.h"
@@ -19,6 +23,7 @@
 namespace {
 
 constexpr const char* ready = "probe ready";
+constexpr int log_last_row = 23;  // the probe's newest key
 
 e2e::PaneOptions probe(std::string term, std::string locale = "C.UTF-8") {
     e2e::PaneOptions options;
@@ -121,7 +126,7 @@ TEST(Terminal, KeysArriveAsPcKeystrokes) {
         {{"C-c"}, "", 3, 0x2E, 1},       {{"c"}, "", 'c', 0x2E, 0},
         {{"q"}, "", 'q', 0x10, 0},       {{"Q"}, "", 'Q', 0x10, 0},
         {{"C-q"}, "", 17, 0x10, 1},      {{"M-q"}, "", 0, 0x10, 0},
-        {{"C-s"}, "", 19, 0x1F, 1},      {{"C-z"}, "", 26, 0x2C, 1},
+        {{"C-s"}, "", 19, 0x1F, 1},      {{"C-x"}, "", 24, 0x2D, 1},
         {{"y"}, "", 'y', 0x15, 0},       {{"M-y"}, "", 0, 0x15, 0},
         {{"C-Up"}, "", 0, 0x48, 1},      {{"F1"}, "", 0, 0x3B, 0},
         {{}, "\033[1;5B", 0, 0x50, 1},   {{}, "\033[A", 0, 0x48, 0},
@@ -145,6 +150,104 @@ TEST(Terminal, KeysArriveAsPcKeystrokes) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
+}
+
+// What a log row of the probe says about its key, without the key's number.
+std::string logged_key(const e2e::Screen& screen, int row) {
+    const std::string text = screen.row_text(row);
+    const std::size_t colon = text.find(": ");
+    if (colon == std::string::npos) return "";
+    std::string key = text.substr(colon + 2);
+    key.erase(key.find_last_not_of(' ') + 1);
+    return key;
+}
+
+std::string key_text(int character, int scan_code, int ctrl) {
+    return "char " + std::to_string(character) + " scan " + std::to_string(scan_code) + " ctrl " +
+           std::to_string(ctrl);
+}
+
+// After each piece of input a '.' marks its end: sends the pieces with gap
+// between them and returns the keys logged since the last mark, oldest first.
+std::vector<std::string> keys_of_pieces(e2e::TmuxPane& pane, std::string_view first,
+                                        std::string_view rest, std::chrono::milliseconds gap) {
+    const std::string mark = key_text('.', 0x34, 0);
+    const std::string last_row = pane.capture().row_text(log_last_row);
+    pane.send_bytes(first);
+    std::this_thread::sleep_for(gap);
+    pane.send_bytes(rest);
+    pane.send_text(".");
+    std::vector<std::string> keys;
+    if (!pane.wait_until([&](const e2e::Screen& s) {
+            return s.row_text(log_last_row) != last_row && logged_key(s, log_last_row) == mark;
+        }))
+        return {"no mark"};
+    for (int row = log_last_row - 1; row >= log_last_row - 4; --row) {
+        const std::string key = logged_key(pane.last_screen(), row);
+        if (key == mark || key.empty()) break;
+        keys.insert(keys.begin(), key);
+    }
+    return keys;
+}
+
+struct SplitCase {
+    std::string_view first;
+    std::string_view rest;
+    int character;
+    int scan_code;
+    int ctrl;
+    const char* why;
+};
+
+// Keys whose sequence a slow link cuts in two. F2 must not turn into Q
+// (quit), nor keypad "." into n (No at the prompt).
+constexpr auto split_cases = std::to_array<SplitCase>({
+    {"\033", "OQ", 0, 0x3C, 0, "F2 after its ESC"},
+    {"\033O", "Q", 0, 0x3C, 0, "F2 after ESC O"},
+    {"\033[1;5", "Q", 0, 0x3C, 1, "Ctrl-F2"},
+    {"\033[1", ";2Q", 0, 0x3C, 0, "Shift-F2"},
+    {"\033", "[12~", 0, 0x3C, 0, "F2 as a vt220 sends it"},
+    {"\033", "On", 0, 0x53, 0, "keypad . in application mode"},
+    {"\033O", "n", 0, 0x53, 0, "keypad . after ESC O"},
+    {"\033", "[A", 0, 0x48, 0, "Up"},
+});
+
+TEST(Terminal, SequencesSplitByASlowLinkArriveWhole) {
+    e2e::TmuxPane pane(probe("tmux-256color"));
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    for (const auto gap : {std::chrono::milliseconds(100), std::chrono::milliseconds(300)}) {
+        for (const SplitCase& c : split_cases) {
+            SCOPED_TRACE(testing::Message() << c.why << ", " << gap.count() << " ms between");
+            const std::vector<std::string> keys = keys_of_pieces(pane, c.first, c.rest, gap);
+            EXPECT_EQ(keys, std::vector<std::string>{key_text(c.character, c.scan_code, c.ctrl)})
+                << pane.last_screen().text();
+        }
+    }
+}
+
+// ESCDELAY sets the wait as it does for curses programs: longer, a key split
+// by more than the usual second still comes whole; shorter, the pieces are
+// keys of their own.
+TEST(Terminal, EscdelaySetsTheWait) {
+    struct Case {
+        const char* escdelay;
+        std::chrono::milliseconds gap;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"3000", std::chrono::milliseconds(1500), {key_text(0, 0x3C, 0)}},
+        {"50",
+         std::chrono::milliseconds(300),
+         {key_text(27, 0x01, 0), key_text('O', 0x18, 0), key_text('Q', 0x10, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ESCDELAY=" << c.escdelay);
+        e2e::PaneOptions options = probe("tmux-256color");
+        options.environment.push_back(std::string("ESCDELAY=") + c.escdelay);
+        e2e::TmuxPane pane(options);
+        ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+        EXPECT_EQ(keys_of_pieces(pane, "\033", "OQ", c.gap), c.keys) << pane.last_screen().text();
+    }
 }
 
 TEST(Terminal, KeysStruckDuringADelayKeepTheirOrder) {

@@ -244,6 +244,10 @@ TmuxPane::TmuxPane(PaneOptions options)
     for (const std::string& variable : options.environment) argv.push_back(variable);
     argv.push_back("--");
     argv.insert(argv.end(), options.command.begin(), options.command.end());
+    // In the same command list, so tmux pipes the pane before it reads a byte of it.
+    if (!options.output_log.empty())
+        argv.insert(argv.end(),
+                    {";", "pipe-pane", "-O", "-t", "e2e", "cat >>'" + options.output_log + "'"});
     int status = 0;
     run_program(argv, &status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return;

@@ -75,6 +75,9 @@ struct PaneOptions {
     // tmux commands run on the new server before the session starts, each a
     // list of words, e.g. {"set", "-g", "window-style", "bg=white"}.
     std::vector<std::vector<std::string>> server_commands{};
+    // When set, every byte the program writes to the pane, from its first,
+    // is appended to this file (tmux pipe-pane).
+    std::string output_log{};
 };
 
 struct ExitStatus {

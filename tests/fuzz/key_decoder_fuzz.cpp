@@ -69,9 +69,10 @@ Input split(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     in.flags = data[at++];
     if ((in.flags & flag_fuzzed_keys) != 0 && at < size) {
-        const std::size_t count = data[at++] % (console::terminal::terminfo_key_names.size() + 1);
+        const std::size_t count = data[at++] % (console::terminal::terminal_key_count + 1);
         for (std::size_t k = 0; k < count && at + 2 <= size; ++k) {
-            const auto key = static_cast<console::terminal::TerminalKey>(data[at] % console::terminal::terminfo_key_names.size());
+            const auto key = static_cast<console::terminal::TerminalKey>(
+                data[at] % console::terminal::terminal_key_count);
             const std::size_t length = std::min<std::size_t>(data[at + 1] % 17, size - at - 2);
             const auto* text = reinterpret_cast<const char*>(data + at + 2);
             in.terminal_keys.push_back({key, std::string_view(text, length)});
