@@ -46,8 +46,8 @@ __attribute__((constructor)) void map_counts() {
     if (name == nullptr) return;
     const int fd = open(name, O_RDWR | O_CLOEXEC);
     if (fd < 0) return;
-    void* shared = mmap(nullptr, sizeof(bench::AllocCounts), PROT_READ | PROT_WRITE, MAP_SHARED,
-                        fd, 0);
+    void* shared =
+        mmap(nullptr, sizeof(bench::AllocCounts), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (shared == MAP_FAILED) return;
     auto* mapped = static_cast<bench::AllocCounts*>(shared);

@@ -67,7 +67,9 @@ void PtySession::send(std::string_view bytes) {
 
 bool PtySession::read_some(int timeout_ms) {
     if (closed_) return false;
-    struct pollfd p {master_, POLLIN, 0};
+    struct pollfd p {
+        master_, POLLIN, 0
+    };
     const int ready = poll(&p, 1, timeout_ms);
     if (ready <= 0) return false;
     char buffer[65536];
@@ -94,7 +96,8 @@ Update PtySession::collect(const std::function<bool(const VtermScreen&)>& ready,
     const Clock::time_point no_byte{};
     last_byte_ = no_byte;
     while (!ready(screen_)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || closed_) break;
         read_some(static_cast<int>(left.count()));
     }

@@ -22,10 +22,10 @@ using Clock = std::chrono::steady_clock;
 double ms_between(Clock::time_point from, Clock::time_point to);
 
 struct Update {
-    bool ready = false;        // the screen came to the awaited state
-    std::size_t bytes = 0;     // written by the program from the key to the quiet
+    bool ready = false;     // the screen came to the awaited state
+    std::size_t bytes = 0;  // written by the program from the key to the quiet
     Clock::time_point last_byte{};
-    double latency_ms = 0;     // from the last key sent to the last byte
+    double latency_ms = 0;  // from the last key sent to the last byte
 };
 
 struct SpawnOptions {
@@ -37,7 +37,7 @@ struct SpawnOptions {
 };
 
 class PtySession {
-public:
+  public:
     PtySession() = default;
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -72,7 +72,7 @@ public:
     const VtermScreen& screen() const { return screen_; }
     std::size_t total_bytes() const { return total_bytes_; }
 
-private:
+  private:
     // One poll and read; false on timeout or when the terminal closed.
     bool read_some(int timeout_ms);
 

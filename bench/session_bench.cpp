@@ -38,11 +38,16 @@ struct Options {
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
-        if (key == "--game") options.game = argv[i + 1];
-        else if (key == "--alloc-counter") options.alloc_counter = argv[i + 1];
-        else if (key == "--games") options.games = std::atoi(argv[i + 1]);
-        else if (key == "--starts") options.starts = std::atoi(argv[i + 1]);
-        else return false;
+        if (key == "--game")
+            options.game = argv[i + 1];
+        else if (key == "--alloc-counter")
+            options.alloc_counter = argv[i + 1];
+        else if (key == "--games")
+            options.games = std::atoi(argv[i + 1]);
+        else if (key == "--starts")
+            options.starts = std::atoi(argv[i + 1]);
+        else
+            return false;
     }
     return !options.game.empty() && options.games >= 1 && options.starts >= 1;
 }
@@ -90,7 +95,8 @@ void measure_starts(const Options& options, const std::string& folder, Samples& 
 bench::AllocCounts* map_counts(const std::string& file) {
     const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || ftruncate(fd, sizeof(bench::AllocCounts)) != 0) return nullptr;
-    void* shared = mmap(nullptr, sizeof(bench::AllocCounts), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* shared =
+        mmap(nullptr, sizeof(bench::AllocCounts), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     return shared == MAP_FAILED ? nullptr : static_cast<bench::AllocCounts*>(shared);
 }
@@ -109,7 +115,8 @@ void row(const char* what, const Samples& s, const char* unit, double target, bo
 }
 
 void plain_row(const char* what, const Samples& s, const char* unit) {
-    std::printf("%-34s %5zu %10.3f %10.3f   %s\n", what, s.values.size(), s.median(), s.max(), unit);
+    std::printf("%-34s %5zu %10.3f %10.3f   %s\n", what, s.values.size(), s.median(), s.max(),
+                unit);
 }
 
 }  // namespace
@@ -117,7 +124,9 @@ void plain_row(const char* what, const Samples& s, const char* unit) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]\n");
+        std::fprintf(
+            stderr,
+            "usage: session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]\n");
         return 2;
     }
     char folder_template[] = "/tmp/qbd-session.XXXXXX";
@@ -132,13 +141,15 @@ int main(int argc, char** argv) {
 
     bench::SessionFigures figures;
     bench::PtySession session;
-    session.start({{options.game}, environment(options, counts != nullptr ? counts_file : ""), folder});
+    session.start(
+        {{options.game}, environment(options, counts != nullptr ? counts_file : ""), folder});
     const bench::Update title = bench::await_title(session);
     bool played = title.ready;
     if (played) {
         figures.bytes["title"].add(static_cast<double>(title.bytes));
         set_phase(counts, 1);
-        played = bench::play_session(session, options.games, figures, [&] { set_phase(counts, 2); });
+        played =
+            bench::play_session(session, options.games, figures, [&] { set_phase(counts, 2); });
     } else {
         figures.problems.push_back("the title screen did not show");
     }
@@ -159,7 +170,8 @@ int main(int argc, char** argv) {
     for (const auto& [kind, target] : byte_targets)
         row((std::string("bytes: ") + kind).c_str(), figures.bytes[kind], "bytes", target, false);
     for (const char* kind : {"step clearing a description", "found message and hearts", "prompt"})
-        plain_row((std::string("bytes: ") + kind).c_str(), figures.bytes[kind], "bytes (no target)");
+        plain_row((std::string("bytes: ") + kind).c_str(), figures.bytes[kind],
+                  "bytes (no target)");
     plain_row("bytes: shutdown after q", shutdown, "bytes (no target)");
     row("latency: key to screen settled", figures.latency_ms, "ms", 2, false);
     plain_row("start: /bin/true to its exit", start_true, "ms");
@@ -174,21 +186,26 @@ int main(int argc, char** argv) {
     std::printf("%-34s %16ld KiB (VmHWM before q), %ld KiB (ru_maxrss)\n", "peak resident memory",
                 peak_kib, ended ? usage.ru_maxrss : 0L);
     std::printf("%-34s %16.3f ms user, %.3f ms sys\n", "CPU over the whole session",
-                static_cast<double>(usage.ru_utime.tv_sec) * 1e3 + static_cast<double>(usage.ru_utime.tv_usec) / 1e3,
-                static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3);
+                static_cast<double>(usage.ru_utime.tv_sec) * 1e3 +
+                    static_cast<double>(usage.ru_utime.tv_usec) / 1e3,
+                static_cast<double>(usage.ru_stime.tv_sec) * 1e3 +
+                    static_cast<double>(usage.ru_stime.tv_usec) / 1e3);
     if (counts != nullptr) {
         const auto& c = *counts;
-        std::printf("allocations (calls / bytes / frees): start-up %lu/%lu/%lu, title screen %lu/%lu/%lu, "
-                    "play %lu/%lu/%lu, shutdown %lu/%lu/%lu\n",
-                    c.allocations[0], c.bytes[0], c.frees[0], c.allocations[1], c.bytes[1], c.frees[1],
-                    c.allocations[2], c.bytes[2], c.frees[2], c.allocations[3], c.bytes[3], c.frees[3]);
+        std::printf(
+            "allocations (calls / bytes / frees): start-up %lu/%lu/%lu, title screen %lu/%lu/%lu, "
+            "play %lu/%lu/%lu, shutdown %lu/%lu/%lu\n",
+            c.allocations[0], c.bytes[0], c.frees[0], c.allocations[1], c.bytes[1], c.frees[1],
+            c.allocations[2], c.bytes[2], c.frees[2], c.allocations[3], c.bytes[3], c.frees[3]);
         const std::uint64_t after = c.allocations[1] + c.allocations[2];
         if (after != 0) ++missed;
         std::printf("%-34s %16lu             == 0 %s\n", "allocations after start-up", after,
                     after == 0 ? "ok" : "MISSED");
     }
-    const bool restored = ended && !session.screen().alternate_screen() && session.screen().cursor_visible();
-    std::printf("terminal after q: %s\n", restored ? "main screen back, cursor shown" : "NOT restored");
+    const bool restored =
+        ended && !session.screen().alternate_screen() && session.screen().cursor_visible();
+    std::printf("terminal after q: %s\n",
+                restored ? "main screen back, cursor shown" : "NOT restored");
     for (const std::string& p : figures.problems) std::printf("problem: %s\n", p.c_str());
     std::filesystem::remove_all(folder);
     if (!played || !ended || !restored) return 1;

@@ -20,8 +20,8 @@ struct Samples {
 
 struct SessionFigures {
     std::map<std::string, Samples> bytes;  // per kind of update
-    Samples latency_ms;                     // key to screen settled, every keyed update
-    Samples found_cpu_percent;              // CPU over wall time of each found sequence
+    Samples latency_ms;                    // key to screen settled, every keyed update
+    Samples found_cpu_percent;             // CPU over wall time of each found sequence
     Samples found_wall_ms;
     Samples found_cpu_ms;
     int games_won = 0;

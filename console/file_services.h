@@ -16,7 +16,8 @@ inline constexpr std::size_t native_path_capacity = 4096;
 // What test_file finds.
 inline constexpr std::int32_t file_found = 0;
 inline constexpr std::int32_t file_missing = 1;  // nothing of that name exists
-inline constexpr std::int32_t file_refused = 2;  // something the system will not hand over as a file
+inline constexpr std::int32_t file_refused =
+    2;  // something the system will not hand over as a file
 
 using FileHandle = std::int32_t;
 inline constexpr FileHandle no_file = -1;

@@ -36,7 +36,9 @@ void supply_key() {
     push(key);
 }
 
-std::uint32_t clock_reading() { return clock_ms - clock_ms % clock_grain; }
+std::uint32_t clock_reading() {
+    return clock_ms - clock_ms % clock_grain;
+}
 
 // A wait that lets a whole day of the clock pass never ends: the test fails
 // at once instead of spinning for ever.
@@ -54,15 +56,21 @@ void count_key_read() {
     ++key_reads;
     ms_without_key = 0;
 }
-void count_clock_read() { ++clock_reads; }
+void count_clock_read() {
+    ++clock_reads;
+}
 
-void note_cursor_shape(std::uint16_t shape) { cursor_shape = shape; }
+void note_cursor_shape(std::uint16_t shape) {
+    cursor_shape = shape;
+}
 
 constexpr detail::VirtualSide virtual_side{supply_key,     clock_reading,    advance_clock,
                                            count_key_read, count_clock_read, note_cursor_shape};
 
 // Until a test sets the keys or the clock, the services read the local time.
-void attach() { detail::attach_virtual_side(virtual_side); }
+void attach() {
+    detail::attach_virtual_side(virtual_side);
+}
 
 }  // namespace
 
@@ -97,19 +105,27 @@ std::uint8_t headless_attribute(std::int32_t index) {
     return video_memory()[static_cast<std::size_t>(2 * index + 1)];
 }
 
-std::uint16_t headless_cursor_shape() { return cursor_shape; }
+std::uint16_t headless_cursor_shape() {
+    return cursor_shape;
+}
 
 void headless_set_clock(std::uint32_t ms_since_midnight) {
     clock_ms = ms_since_midnight % ms_per_day;
     attach();
 }
-std::uint32_t headless_clock() { return clock_ms; }
+std::uint32_t headless_clock() {
+    return clock_ms;
+}
 void headless_set_clock_grain(std::uint32_t ms) {
     clock_grain = ms == 0 ? 1 : ms;
     attach();
 }
 
-std::int32_t headless_key_reads() { return key_reads; }
-std::int32_t headless_clock_reads() { return clock_reads; }
+std::int32_t headless_key_reads() {
+    return key_reads;
+}
+std::int32_t headless_clock_reads() {
+    return clock_reads;
+}
 
 }  // namespace console

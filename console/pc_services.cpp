@@ -29,7 +29,9 @@ const detail::VirtualSide* virtual_side = nullptr;
 
 // The virtual clock serves the tests that set it; the game reads the local
 // time of day, also before its screen is up (it seeds its boards from it).
-bool virtual_clock() { return !detail::backend_active() && virtual_side != nullptr; }
+bool virtual_clock() {
+    return !detail::backend_active() && virtual_side != nullptr;
+}
 
 std::uint64_t tick_of(std::uint32_t ms) {
     return std::uint64_t{ms} * ticks_per_day / ms_per_day;
@@ -56,16 +58,26 @@ bool queue_key(BiosKey key) {
     return true;
 }
 
-bool queue_empty() { return queue_size == 0; }
-std::int32_t queue_free_slots() { return queue_capacity - queue_size; }
+bool queue_empty() {
+    return queue_size == 0;
+}
+std::int32_t queue_free_slots() {
+    return queue_capacity - queue_size;
+}
 
-void note_break() { break_flag = 1; }
+void note_break() {
+    break_flag = 1;
+}
 
-void attach_virtual_side(const VirtualSide& side) { virtual_side = &side; }
+void attach_virtual_side(const VirtualSide& side) {
+    virtual_side = &side;
+}
 
 }  // namespace detail
 
-std::span<std::uint8_t, video_bytes> video_memory() { return video; }
+std::span<std::uint8_t, video_bytes> video_memory() {
+    return video;
+}
 
 void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
                       std::int32_t bottom_row, std::int32_t right_column) {
@@ -102,9 +114,13 @@ BiosKey read_key() {
     return key;
 }
 
-std::uint8_t read_shift_flags() { return last_key_ctrl ? shift_flag_ctrl : 0; }
+std::uint8_t read_shift_flags() {
+    return last_key_ctrl ? shift_flag_ctrl : 0;
+}
 
-std::uint32_t read_tick_count() { return static_cast<std::uint32_t>(tick_of(ms_since_midnight())); }
+std::uint32_t read_tick_count() {
+    return static_cast<std::uint32_t>(tick_of(ms_since_midnight()));
+}
 
 TimeOfDay read_time_of_day() {
     std::uint32_t ms = 0;
@@ -148,7 +164,11 @@ void remove_break_handlers() {
     break_handlers_installed = false;
 }
 
-void begin_break_watch() { break_flag = 0; }
-bool break_struck() { return break_flag != 0; }
+void begin_break_watch() {
+    break_flag = 0;
+}
+bool break_struck() {
+    return break_flag != 0;
+}
 
 }  // namespace console

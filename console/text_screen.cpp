@@ -18,10 +18,13 @@ void put_cell(std::int32_t column, std::int32_t row, char character, std::int32_
 void print_text(std::int32_t column, std::int32_t row, std::string_view text,
                 std::int32_t foreground, std::int32_t background) {
     std::int32_t offset = 0;
-    for (const char character : text) put_cell(column + offset++, row, character, foreground, background);
+    for (const char character : text)
+        put_cell(column + offset++, row, character, foreground, background);
 }
 
-void clear_screen() { scroll_window_up(0x07, 0, 0, screen_rows - 1, screen_columns - 1); }
+void clear_screen() {
+    scroll_window_up(0x07, 0, 0, screen_rows - 1, screen_columns - 1);
+}
 
 void set_cursor(std::int32_t visible) {
     set_cursor_shape(visible != 0 ? cursor_shape_shown : cursor_shape_hidden);

@@ -56,8 +56,8 @@ std::string_view trim_blanks(std::string_view text) {
 
 // Copies the name into native_name, NUL-terminated; "\" becomes the
 // system's own separator unless the name came from the environment, which
-// already speaks this system's paths. False when the system could not take the name: too long, or holding
-// a NUL that would cut it short.
+// already speaks this system's paths. False when the system could not take the name: too long, or
+// holding a NUL that would cut it short.
 bool make_native_name(std::string_view name, bool from_environment) {
     if (name.size() >= native_name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {

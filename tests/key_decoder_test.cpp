@@ -175,7 +175,8 @@ TEST(KeyDecoder, KeyTableGivesUsScanCodes) {
     const int first[] = {0x02, 0x10, 0x1E, 0x2B};
     for (int row = 0; row < 4; ++row)
         for (std::size_t i = 0; i < rows[row].size(); ++i)
-            EXPECT_EQ(console::terminal::scan_code_of(rows[row][i]), first[row] + static_cast<int>(i))
+            EXPECT_EQ(console::terminal::scan_code_of(rows[row][i]),
+                      first[row] + static_cast<int>(i))
                 << "key " << rows[row][i];
     for (char letter = 'a'; letter <= 'z'; ++letter)
         EXPECT_EQ(console::terminal::scan_code_of(static_cast<char>(letter - 'a' + 'A')),

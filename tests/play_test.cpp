@@ -184,8 +184,8 @@ TEST_F(PlayLoop, StepsTouchesAndEdges) {
         add_walk_to([](Cell c) { return item_next_to(c, is_plain_item).has_value(); }, spot));
     const std::size_t d = *item_next_to(spot, is_plain_item);
     add_touch(spot, d);
-    moves.push_back({arrow_keys[d], expect_unchanged});      // the same text again
-    moves.push_back({{'c', 0x2E, 0}, expect_unchanged});     // C without Ctrl
+    moves.push_back({arrow_keys[d], expect_unchanged});   // the same text again
+    moves.push_back({{'c', 0x2E, 0}, expect_unchanged});  // C without Ctrl
     moves.push_back({{'x', 0x2D, 0}, expect_unchanged});
     when_out_of_moves = [&] {
         when_out_of_moves = nullptr;

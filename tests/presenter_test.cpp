@@ -15,8 +15,8 @@
 
 #include "console/glyphs.h"
 #include "console/headless.h"
-#include "console/small_window.h"
 #include "console/pc_services.h"
+#include "console/small_window.h"
 #include "console/text_screen.h"
 #include "tests/screen_model.h"
 

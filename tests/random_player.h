@@ -55,7 +55,9 @@ inline bool prompt_shown() {
 
 // The key that ends the run from where the game waits: q in play, n at the
 // prompt, which ignores q.
-inline console::ScriptedKey last_key() { return prompt_shown() ? answer_no : quit_key; }
+inline console::ScriptedKey last_key() {
+    return prompt_shown() ? answer_no : quit_key;
+}
 
 inline std::mt19937 generator{20240611};
 
@@ -66,7 +68,8 @@ inline console::ScriptedKey towards_kitten() {
     const board::CellPosition robot = game::robot_position();
     for (std::int32_t y = 1; y <= board::board_rows; ++y) {
         for (std::int32_t x = 1; x <= board::board_columns; ++x) {
-            const std::int32_t code = b[static_cast<std::size_t>(board::cell_index(board::board_columns, x, y))];
+            const std::int32_t code =
+                b[static_cast<std::size_t>(board::cell_index(board::board_columns, x, y))];
             if (code <= 0 || code % 10 != 1) continue;
             if (x < robot.x) return arrows[2];
             if (x > robot.x) return arrows[3];

@@ -33,15 +33,17 @@ struct Soak {
     bool prompting = false;  // the last wait was at the prompt
     bool failed = false;
     board::Board board{};
-    std::array<std::uint8_t, board_bytes> drawn{};       // draw_board of that board
-    std::array<std::uint8_t, message_bytes> message{};   // row 1 at the last wait in play
+    std::array<std::uint8_t, board_bytes> drawn{};      // draw_board of that board
+    std::array<std::uint8_t, message_bytes> message{};  // row 1 at the last wait in play
     board::CellPosition robot{};
     std::unordered_set<std::string> descriptions;
 };
 
 Soak soak;
 
-std::span<std::uint8_t, console::video_bytes> video() { return console::video_memory(); }
+std::span<std::uint8_t, console::video_bytes> video() {
+    return console::video_memory();
+}
 
 void fail(const std::string& what) {
     if (!soak.failed)
@@ -65,7 +67,8 @@ void remember_board() {
 void check_board() {
     if (game::current_board() != soak.board) return fail("the board changed within a game");
     const board::CellPosition robot = game::robot_position();
-    const auto cell = static_cast<std::size_t>(board::cell_index(board::board_columns, robot.x, robot.y));
+    const auto cell =
+        static_cast<std::size_t>(board::cell_index(board::board_columns, robot.x, robot.y));
     if (soak.board[cell] != 0) return fail("the robot stands on an item");
     std::array<std::uint8_t, board_bytes> expected = soak.drawn;
     const auto at = static_cast<std::size_t>(2 * ((robot.y - 1) * 80 + (robot.x - 1)));

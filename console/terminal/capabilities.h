@@ -42,7 +42,7 @@ struct TerminalCapabilities {
     const char* up_many = nullptr;          // cuu
     const char* left_many = nullptr;        // cub
     const char* right_many = nullptr;       // cuf
-    const char* repeat_glyph = nullptr;      // rep (character, count)
+    const char* repeat_glyph = nullptr;     // rep (character, count)
     const char* plain = nullptr;            // sgr0
     const char* bold_on = nullptr;          // bold
     const char* ansi_foreground = nullptr;  // setaf, ANSI colour order

@@ -20,7 +20,9 @@ namespace console {
 
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -69,7 +71,9 @@ void drain_break_wake() {
 
 }  // namespace terminal
 
-char native_path_separator() { return '/'; }
+char native_path_separator() {
+    return '/';
+}
 
 const char* find_environment_variable(std::string_view name) {
     if (environ == nullptr) return nullptr;
@@ -126,6 +130,8 @@ std::int32_t read_file(FileHandle file, std::span<char> into) {
     }
 }
 
-void close_file(FileHandle file) { close(file); }
+void close_file(FileHandle file) {
+    close(file);
+}
 
 }  // namespace console

@@ -33,8 +33,8 @@ std::uint32_t platform_ms_since_midnight() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    return static_cast<std::uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-                                      now.tv_nsec / 1000000);
+    return static_cast<std::uint32_t>(
+        (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + now.tv_nsec / 1000000);
 }
 
 void platform_sleep_ms(std::uint32_t ms) {

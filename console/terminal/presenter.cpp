@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/terminal/cursor_moves.h"
-#include "console/terminal/pen.h"
 #include "console/glyphs.h"
 #include "console/small_window.h"
+#include "console/terminal/cursor_moves.h"
+#include "console/terminal/pen.h"
 
 namespace console::terminal {
 
@@ -122,8 +122,8 @@ void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t i
 
 /*
  * A run of one ASCII character in one colour along a row, all of it to be
- * painted (the separator line, a description blanked), goes out as the character and a repeat count where the terminal can
- * repeat, when that is shorter. Returns the cells painted, 0 when the run
+ * painted (the separator line, a description blanked), goes out as the character and a repeat count
+ * where the terminal can repeat, when that is shorter. Returns the cells painted, 0 when the run
  * was not worth it.
  */
 std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
@@ -248,8 +248,7 @@ bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
         in_run_without = paint_without;
         in_run_after = paint_after;
     }
-    return after_clear + static_cast<std::int32_t>(std::strlen(terminal.clear_all)) <
-           without_clear;
+    return after_clear + static_cast<std::int32_t>(std::strlen(terminal.clear_all)) < without_clear;
 }
 
 void start_full_repaint() {

@@ -20,12 +20,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/services_internal.h"
+#include "console/small_window.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
 #include "console/terminal/presenter.h"
-#include "console/services_internal.h"
-#include "console/small_window.h"
 #include "console/terminal/terminal_guard.h"
 
 // Last: its macros (columns, lines, back_tab, ...) would clash with names above.
@@ -181,10 +181,9 @@ std::size_t length_of(const char* bytes) {
     if (modes[3].on != nullptr) found.auto_margins = false;
     // tiparm keeps buffers that grow to the longest string asked of it: ask
     // for the longest ones now, so nothing is allocated once the game runs.
-    for (const char* format :
-         {found.move_to, found.to_column, found.to_row, found.down_many, found.up_many,
-          found.left_many, found.right_many, found.ansi_foreground, found.ansi_background,
-          found.repeat_glyph})
+    for (const char* format : {found.move_to, found.to_column, found.to_row, found.down_many,
+                               found.up_many, found.left_many, found.right_many,
+                               found.ansi_foreground, found.ansi_background, found.repeat_glyph})
         static_cast<void>(expand(format, screen_rows + screen_columns, screen_columns));
     presenter_setup(found, write_frame);
 
@@ -356,7 +355,9 @@ namespace console::detail {
 
 using namespace console::terminal;
 
-bool backend_active() { return active; }
+bool backend_active() {
+    return active;
+}
 
 void backend_wait(std::int32_t timeout_ms) {
     handle_signals();
@@ -379,7 +380,9 @@ void backend_wait(std::int32_t timeout_ms) {
     handle_signals();
 }
 
-void backend_show_cursor(bool visible) { cursor_wanted = visible; }
+void backend_show_cursor(bool visible) {
+    cursor_wanted = visible;
+}
 
 }  // namespace console::detail
 

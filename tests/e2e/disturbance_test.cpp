@@ -28,14 +28,16 @@ struct EndingCase {
 
 // Every way the game is ended from inside or outside.
 const auto ending_cases = std::to_array<EndingCase>({
-    {"QKey", Ending::q_key, true},               // the quit key in play
-    {"CtrlC", Ending::ctrl_c, true},             // Ctrl-C arrives as a key and quits
+    {"QKey", Ending::q_key, true},                  // the quit key in play
+    {"CtrlC", Ending::ctrl_c, true},                // Ctrl-C arrives as a key and quits
     {"NoAtThePrompt", Ending::no_at_prompt, true},  // n after the kitten
-    {"Sigterm", Ending::sigterm, false},         // killed politely: restores, then dies of it
-    {"Sighup", Ending::sighup, false},           // its terminal hung up
+    {"Sigterm", Ending::sigterm, false},            // killed politely: restores, then dies of it
+    {"Sighup", Ending::sighup, false},              // its terminal hung up
 });
 
-void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Ends : public DisturbedGame, public testing::WithParamInterface<EndingCase> {};
 
@@ -43,15 +45,24 @@ TEST_P(Ends, LeavesTheTerminalAsItWas) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     switch (GetParam().ending) {
-        case Ending::q_key: pane_->send_text("q"); break;
-        case Ending::ctrl_c: pane_->send_keys({"C-c"}); break;
+        case Ending::q_key:
+            pane_->send_text("q");
+            break;
+        case Ending::ctrl_c:
+            pane_->send_keys({"C-c"});
+            break;
         case Ending::no_at_prompt:
-            ASSERT_NO_FATAL_FAILURE(touch_until_kitten([](const e2e::Screen&, const e2e::Screen&) {}));
+            ASSERT_NO_FATAL_FAILURE(
+                touch_until_kitten([](const e2e::Screen&, const e2e::Screen&) {}));
             ASSERT_TRUE(pane_->wait_for_text(prompt_text)) << pane_->last_screen().text();
             pane_->send_text("n");
             break;
-        case Ending::sigterm: ASSERT_TRUE(pane_->signal_program(SIGTERM)); break;
-        case Ending::sighup: ASSERT_TRUE(pane_->signal_program(SIGHUP)); break;
+        case Ending::sigterm:
+            ASSERT_TRUE(pane_->signal_program(SIGTERM));
+            break;
+        case Ending::sighup:
+            ASSERT_TRUE(pane_->signal_program(SIGHUP));
+            break;
     }
     if (GetParam().clean) {
         expect_clean_exit();
@@ -61,7 +72,9 @@ TEST_P(Ends, LeavesTheTerminalAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, Ends, testing::ValuesIn(ending_cases),
-                         [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<EndingCase>& info) {
+                             return info.param.name;
+                         });
 
 // Closing the pane takes the terminal away: the game must end, not linger.
 TEST_F(DisturbedGame, ClosedPaneEndsTheGame) {
@@ -126,8 +139,9 @@ TEST_P(Stops, KeepTheScreen) {
     ASSERT_TRUE(pane_->wait_until_stopped());
     EXPECT_EQ(e2e::modes_of(pane_->stty_stopped()), e2e::modes_of(pane_->stty_before()));
     ASSERT_TRUE(pane_->resume());
-    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, before); }))
-        << pane_->last_screen().text();
+    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
+        return same_game_screen(s, before);
+    })) << pane_->last_screen().text();
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     pane_->send_text("q");
     expect_clean_exit();
@@ -146,14 +160,16 @@ TEST_F(DisturbedGame, ResizesDuringPlayKeepTheScreen) {
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     const e2e::Screen before = pane_->capture();
     ASSERT_TRUE(pane_->resize(100, 30));
-    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, before); }))
-        << pane_->last_screen().text();
+    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
+        return same_game_screen(s, before);
+    })) << pane_->last_screen().text();
     ASSERT_TRUE(pane_->resize(70, 20));
     EXPECT_TRUE(pane_->wait_until([](const e2e::Screen& s) { return !board_is_shown(s); }))
         << "a pane too small should show a notice, not a cut board";
     ASSERT_TRUE(pane_->resize(80, 25));
-    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, before); }))
-        << pane_->last_screen().text();
+    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
+        return same_game_screen(s, before);
+    })) << pane_->last_screen().text();
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     pane_->send_text("q");
     expect_clean_exit();
@@ -206,7 +222,6 @@ TEST_F(DisturbedGame, StartInASmallWindowThenEnlarged) {
     expect_clean_exit();
 }
 
-
 // While the notice hides the game, q in any case and Ctrl-C end it at once,
 // as a quit does, wherever the hidden game stands; the notice says so.
 enum class Hidden { title, play };
@@ -217,7 +232,9 @@ struct NoticeQuitCase {
     std::vector<std::string> keys;
 };
 
-void PrintTo(const NoticeQuitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NoticeQuitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const std::vector<NoticeQuitCase> notice_quit_cases = {
     {"QAtTheTitle", Hidden::title, {"q"}},  // the hidden title would take it for any key

@@ -67,7 +67,8 @@ class DisturbedGame : public testing::Test {
     void start_playing() {
         for (int attempt = 0; attempt < 10; ++attempt) {
             ASSERT_NO_FATAL_FAILURE(start());
-            ASSERT_TRUE(pane_->wait_for_text("Press any key to start.")) << pane_->last_screen().text();
+            ASSERT_TRUE(pane_->wait_for_text("Press any key to start."))
+                << pane_->last_screen().text();
             pane_->send_text(" ");
             ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
             const auto robots = robot_candidates(pane_->last_screen());
@@ -96,14 +97,17 @@ class DisturbedGame : public testing::Test {
     // Each description is handed to shown(before, after) with the screens
     // around the touch; returns when the found animation has begun, the
     // screen before that touch in before_kitten_.
-    void touch_until_kitten(const std::function<void(const e2e::Screen&, const e2e::Screen&)>& shown) {
+    void touch_until_kitten(
+        const std::function<void(const e2e::Screen&, const e2e::Screen&)>& shown) {
         std::set<std::pair<int, int>> touched;
         for (int touches = 0; touches < 24; ++touches) {
             const e2e::Screen screen = pane_->capture();
             // The robot's cell on this capture is no item, also once it walked off.
             const Spot start = robot_;
             const auto next_to = [&](Spot s) {
-                return step_onto_item(screen, s, start, [&](Spot n) { return !touched.contains({n.x, n.y}); });
+                return step_onto_item(screen, s, start, [&](Spot n) {
+                    return !touched.contains({n.x, n.y});
+                });
             };
             const auto path = walk(screen, robot_, [&](Spot s) { return next_to(s).has_value(); });
             ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
@@ -124,9 +128,12 @@ class DisturbedGame : public testing::Test {
                 return;
             }
             const e2e::Screen& after = pane_->last_screen();
-            ASSERT_TRUE(is_robot(cell_of(after, robot_)) && cell_of(after, item).glyph == cell_of(before, item).glyph)
+            ASSERT_TRUE(is_robot(cell_of(after, robot_)) &&
+                        cell_of(after, item).glyph == cell_of(before, item).glyph)
                 << "touching " << item.x << "," << item.y << " from " << robot_.x << "," << robot_.y
-                << " moved the robot\n" << before.text() << "\n" << after.text();
+                << " moved the robot\n"
+                << before.text() << "\n"
+                << after.text();
             shown(before, after);
         }
         FAIL() << "touched every item and met no kitten";

@@ -13,7 +13,9 @@ using namespace disturbed;
 
 // Written into every line: what would clear the screen, colour it, set the
 // title, move the cursor home or back, if any of it reached the terminal.
-const std::string hostile = "\x1b[2J\x1b[31m\x1b]0;gone\x07\r\b\t\x1b[H\x9b" "2J\x1b";
+const std::string hostile =
+    "\x1b[2J\x1b[31m\x1b]0;gone\x07\r\b\t\x1b[H\x9b"
+    "2J\x1b";
 
 // Line i: the tag "L<i> " to find it again, the hostile bytes, then a run of
 // all byte values but LF and Ctrl-Z (which end a line and the file) carried
@@ -67,7 +69,8 @@ class EveryByte : public DisturbedGame {
         for (int column = 0; column < 72; ++column) {
             const auto byte = static_cast<unsigned char>(line[static_cast<std::size_t>(column)]);
             const e2e::Cell& cell = after.at(column, 1);
-            SCOPED_TRACE(testing::Message() << "line " << index << ", column " << column << ", byte " << int{byte});
+            SCOPED_TRACE(testing::Message()
+                         << "line " << index << ", column " << column << ", byte " << int{byte});
             EXPECT_TRUE(has_colour(cell, 7) || cell.glyph == " ");
             if (byte == 0 || byte == 32 || byte == 255) {
                 EXPECT_EQ(cell.glyph, " ");
@@ -92,8 +95,10 @@ TEST_F(EveryByte, DescriptionsShowGlyphsAndTheTerminalKeepsItsState) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     // The kitten may come early: more boards until a few descriptions were seen.
     for (int game = 0; game < 4; ++game) {
-        ASSERT_NO_FATAL_FAILURE(touch_until_kitten(
-            [&](const e2e::Screen& before, const e2e::Screen& after) { expect_shown_as_glyphs(before, after); }));
+        ASSERT_NO_FATAL_FAILURE(
+            touch_until_kitten([&](const e2e::Screen& before, const e2e::Screen& after) {
+                expect_shown_as_glyphs(before, after);
+            }));
         ASSERT_TRUE(pane_->wait_for_text(prompt_text)) << pane_->last_screen().text();
         EXPECT_EQ(pane_->last_screen().row_text(2), std::string(80, '-'));
         if (descriptions_checked_ >= 5) break;

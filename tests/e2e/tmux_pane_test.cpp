@@ -1,10 +1,9 @@
 // The tmux helper itself, on a plain shell command, so a fault in reading the
 // screen is not mistaken for a fault of the game.
-#include <gtest/gtest.h>
-
-#include <signal.h>
-
 #include "tests/e2e/tmux_pane.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
 
 namespace {
 

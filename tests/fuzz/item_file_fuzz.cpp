@@ -97,14 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::array<items::ItemEntry, most_lines + 1> table;
     for (items::ItemEntry& entry : table) entry.fill(untouched);
     std::int32_t status = 12345;
-    const std::string path = file_name + std::string(8, ' ');  // blank-filled, as the game passes it
+    const std::string path =
+        file_name + std::string(8, ' ');  // blank-filled, as the game passes it
     items::load_item_file(count, std::span(table.data(), static_cast<std::size_t>(count)), path,
                           status);
 
     const std::vector<std::string> lines = plain_lines(bytes, length);
     const std::int32_t available = static_cast<std::int32_t>(lines.size());
-    const std::int32_t expected_status = available >= count ? items::status_ok
-                                                            : items::status_end_of_file;
+    const std::int32_t expected_status =
+        available >= count ? items::status_ok : items::status_end_of_file;
     if (status != expected_status) fail("status differs", count);
     const std::int32_t filled = available < count ? available : count;
     for (std::int32_t i = 0; i <= most_lines; ++i) {

@@ -19,30 +19,45 @@
 namespace {
 
 constexpr std::uint8_t flag_utf8 = 1;
-constexpr std::uint8_t flag_fuzzed_keys = 2;  // the terminal's key strings come from the input
+constexpr std::uint8_t flag_fuzzed_keys = 2;   // the terminal's key strings come from the input
 constexpr std::uint8_t flag_mid_timeouts = 4;  // the escape timeout also passes between reads
 
 constexpr std::uint8_t highest_scan_code = 0x58;  // F12, the last key of the PC keyboard
 
 // What xterm-256color's description gives, as a real start-up passes it.
 constexpr auto xterm_keys = std::to_array<console::terminal::TerminfoKey>({
-    {console::terminal::TerminalKey::up, "\033OA"},          {console::terminal::TerminalKey::down, "\033OB"},
-    {console::terminal::TerminalKey::left, "\033OD"},        {console::terminal::TerminalKey::right, "\033OC"},
-    {console::terminal::TerminalKey::home, "\033OH"},        {console::terminal::TerminalKey::end, "\033OF"},
-    {console::terminal::TerminalKey::page_up, "\033[5~"},    {console::terminal::TerminalKey::page_down, "\033[6~"},
-    {console::terminal::TerminalKey::insert, "\033[2~"},     {console::terminal::TerminalKey::delete_key, "\033[3~"},
-    {console::terminal::TerminalKey::backspace, "\177"},     {console::terminal::TerminalKey::back_tab, "\033[Z"},
-    {console::terminal::TerminalKey::keypad_enter, "\033OM"}, {console::terminal::TerminalKey::keypad_centre, "\033OE"},
-    {console::terminal::TerminalKey::f1, "\033OP"},          {console::terminal::TerminalKey::f2, "\033OQ"},
-    {console::terminal::TerminalKey::f3, "\033OR"},          {console::terminal::TerminalKey::f4, "\033OS"},
-    {console::terminal::TerminalKey::f5, "\033[15~"},        {console::terminal::TerminalKey::f6, "\033[17~"},
-    {console::terminal::TerminalKey::f7, "\033[18~"},        {console::terminal::TerminalKey::f8, "\033[19~"},
-    {console::terminal::TerminalKey::f9, "\033[20~"},        {console::terminal::TerminalKey::f10, "\033[21~"},
-    {console::terminal::TerminalKey::f11, "\033[23~"},       {console::terminal::TerminalKey::f12, "\033[24~"},
+    {console::terminal::TerminalKey::up, "\033OA"},
+    {console::terminal::TerminalKey::down, "\033OB"},
+    {console::terminal::TerminalKey::left, "\033OD"},
+    {console::terminal::TerminalKey::right, "\033OC"},
+    {console::terminal::TerminalKey::home, "\033OH"},
+    {console::terminal::TerminalKey::end, "\033OF"},
+    {console::terminal::TerminalKey::page_up, "\033[5~"},
+    {console::terminal::TerminalKey::page_down, "\033[6~"},
+    {console::terminal::TerminalKey::insert, "\033[2~"},
+    {console::terminal::TerminalKey::delete_key, "\033[3~"},
+    {console::terminal::TerminalKey::backspace, "\177"},
+    {console::terminal::TerminalKey::back_tab, "\033[Z"},
+    {console::terminal::TerminalKey::keypad_enter, "\033OM"},
+    {console::terminal::TerminalKey::keypad_centre, "\033OE"},
+    {console::terminal::TerminalKey::f1, "\033OP"},
+    {console::terminal::TerminalKey::f2, "\033OQ"},
+    {console::terminal::TerminalKey::f3, "\033OR"},
+    {console::terminal::TerminalKey::f4, "\033OS"},
+    {console::terminal::TerminalKey::f5, "\033[15~"},
+    {console::terminal::TerminalKey::f6, "\033[17~"},
+    {console::terminal::TerminalKey::f7, "\033[18~"},
+    {console::terminal::TerminalKey::f8, "\033[19~"},
+    {console::terminal::TerminalKey::f9, "\033[20~"},
+    {console::terminal::TerminalKey::f10, "\033[21~"},
+    {console::terminal::TerminalKey::f11, "\033[23~"},
+    {console::terminal::TerminalKey::f12, "\033[24~"},
 });
 
 std::vector<console::BiosKey> keys;
-void collect(console::BiosKey key) { keys.push_back(key); }
+void collect(console::BiosKey key) {
+    keys.push_back(key);
+}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "key decoder fuzz: %s\n", what);
@@ -91,7 +106,8 @@ void decode_in_pieces(const Input& in, bool timeouts_between) {
     std::size_t at = 0;
     while (at < in.stream.size()) {
         state = state * 1103515245u + 12345u;
-        const std::size_t piece = std::min<std::size_t>(1 + (state >> 16) % 8, in.stream.size() - at);
+        const std::size_t piece =
+            std::min<std::size_t>(1 + (state >> 16) % 8, in.stream.size() - at);
         console::terminal::decode_keys(in.stream.subspan(at, piece), collect);
         if (timeouts_between) console::terminal::escape_timeout_passed(collect);
         at += piece;
