@@ -12,24 +12,11 @@
 #include <vector>
 
 #include "console/terminal/key_table.h"
+#include "tests/support/xterm_keys.h"
 
 namespace {
 
-// What the xterm-256color description hands in.
-const auto xterm_keys = std::to_array<console::terminal::TerminfoKey>({
-    {console::terminal::TerminalKey::up, "\033OA"},
-    {console::terminal::TerminalKey::down, "\033OB"},
-    {console::terminal::TerminalKey::left, "\033OD"},
-    {console::terminal::TerminalKey::right, "\033OC"},
-    {console::terminal::TerminalKey::home, "\033OH"},
-    {console::terminal::TerminalKey::end, "\033OF"},
-    {console::terminal::TerminalKey::page_up, "\033[5~"},
-    {console::terminal::TerminalKey::page_down, "\033[6~"},
-    {console::terminal::TerminalKey::backspace, "\177"},
-    {console::terminal::TerminalKey::keypad_enter, "\033OM"},
-    {console::terminal::TerminalKey::f1, "\033OP"},
-    {console::terminal::TerminalKey::f5, "\033[15~"},
-});
+using test_support::xterm_keys;
 
 std::vector<console::BiosKey> received;
 void collect(console::BiosKey key) {

@@ -14,7 +14,7 @@
 #include "console/pc_services.h"
 #include "console/terminal/presenter.h"
 #include "console/text_screen.h"
-#include "tests/screen_model.h"
+#include "tests/support/screen_model.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "console/pc_services.h"
 #include "console/small_window.h"
 #include "console/text_screen.h"
-#include "tests/screen_model.h"
+#include "tests/support/screen_model.h"
 
 namespace {
 

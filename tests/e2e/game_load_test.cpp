@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
@@ -220,28 +221,30 @@ TEST(GameLoad, EndlessStreamFailsTheLoad) {
 
 // Item files that are streams, not files on a disk: read to their 200th line.
 TEST(GameLoad, StreamsOf200LinesLoad) {
-    {
-        SCOPED_TRACE("a FIFO that stays open after 200 lines");
+    struct StreamCase {
+        const char* name;
+        bool fifo;  // nki/classic.nki is a FIFO that stays open after 200 lines
+        std::vector<std::string> command;
+    };
+    const auto cases = std::to_array<StreamCase>({
+        {"a FIFO that stays open after 200 lines", true, {QBD_GAME_BINARY}},
+        {"a process substitution",
+         false,
+         {"bash", "-c",
+          "exec env \"NKI\\\\classic.nki\"=<(for i in $(seq 200); do echo \"line $i\"; done) "
+          "\"$0\"",
+          QBD_GAME_BINARY}},
+    });
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.name);
         GameFolder folder;
-        ASSERT_EQ(mkfifo(folder.item_file().c_str(), 0644), 0);
-        FifoEnd writer(folder.item_file());
-        ASSERT_NO_FATAL_FAILURE(writer.write_lines(200));
-        e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
-                            .environment = {"TERM=tmux-256color"},
-                            .working_directory = folder.path()});
-        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
-        pane.send_text("q");
-        ASSERT_TRUE(pane.wait_until(board_is_shown));
-        pane.send_text("q");
-        ASSERT_TRUE(pane.wait_for_exit());
-    }
-    {
-        SCOPED_TRACE("a process substitution");
-        GameFolder folder;
-        const std::string script =
-            "exec env \"NKI\\\\classic.nki\"=<(for i in $(seq 200); do echo \"line $i\"; done) "
-            "\"$0\"";
-        e2e::TmuxPane pane({.command = {"bash", "-c", script, QBD_GAME_BINARY},
+        std::optional<FifoEnd> writer;
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(folder.item_file().c_str(), 0644), 0);
+            writer.emplace(folder.item_file());
+            ASSERT_NO_FATAL_FAILURE(writer->write_lines(200));
+        }
+        e2e::TmuxPane pane({.command = c.command,
                             .environment = {"TERM=tmux-256color"},
                             .working_directory = folder.path()});
         ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();

@@ -1,20 +1,26 @@
 // What the game's end-to-end tests share: a folder of its own with a test
-// item file, and the board read back from the screen.
+// item file, the board read back from the screen, and one fixture that plays
+// the game the same way whichever edition a run starts.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/terminal/capabilities.h"
+#include "game/version.h"
 #include "tests/e2e/tmux_pane.h"
 #include "tests/support/board_walk.h"
 
@@ -169,7 +175,8 @@ inline void blank_message_line(e2e::TmuxPane& pane, Spot robot) {
 }
 
 inline bool board_is_shown(const e2e::Screen& screen) {
-    if (screen.row_text(0).rfind("quillbarrowdance, v. 1.1.200", 0) != 0) return false;
+    const std::string title = "quillbarrowdance, v. " + std::string(game::version_text);
+    if (screen.row_text(0).rfind(title, 0) != 0) return false;
     for (int column = 0; column < 80; ++column)
         if (screen.at(column, 2).glyph != "-") return false;
     int filled = 0;
@@ -177,5 +184,194 @@ inline bool board_is_shown(const e2e::Screen& screen) {
         for (int column = 0; column < 80; ++column) filled += screen.at(column, row).glyph != " ";
     return filled == 25;  // 24 items and the robot
 }
+
+// How a run of the game starts in the pane, and what that edition's
+// terminal shows differently.
+struct RunStart {
+    std::vector<std::string> command;
+    std::vector<std::string> environment;
+    std::chrono::milliseconds title_within = e2e::default_timeout;  // wine starts slowly
+    int grey_shown_as = 7;
+    bool blank_after_exit = false;  // the player's screen comes back blank
+};
+
+// One game at a time in a pane of its own, in a folder of its own with 220
+// lines of test items. Each edition's tests derive it with their RunStart
+// and play the same scenarios on it.
+class PlayedGame : public testing::Test {
+  protected:
+    explicit PlayedGame(RunStart how) : run_(std::move(how)) {}
+
+    void SetUp() override {
+        grey_shown_as = run_.grey_shown_as;
+        folder_.write_items(220);
+    }
+
+    // Starts a run and waits for the title screen.
+    void start() {
+        pane_.reset();  // the previous run's server goes first
+        pane_.emplace(e2e::PaneOptions{.command = run_.command,
+                                       .environment = run_.environment,
+                                       .working_directory = folder_.path()});
+        ASSERT_TRUE(pane_->started());
+        ASSERT_TRUE(pane_->wait_for_text("Press any key to start.", run_.title_within))
+            << pane_->last_screen().text();
+    }
+
+    // Starts a run and leaves the title screen. A board on which an item
+    // looks exactly like the robot (a grey #) is dealt again by a new run.
+    void start_playing() {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(start());
+            pane_->send_text("q");  // any key starts the game, q included
+            ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
+            const auto robots = robot_candidates(pane_->last_screen());
+            if (robots.size() == 1) {
+                robot_ = robots.front();
+                return;
+            }
+            pane_->send_text("q");
+            ASSERT_TRUE(pane_->wait_for_exit());
+        }
+        FAIL() << "no board without a grey # item in ten runs";
+    }
+
+    // Touches items, nearest first, until the kitten shows up; returns when
+    // the found message is on the screen.
+    void find_kitten() {
+        std::set<std::pair<int, int>> touched;
+        for (int touches = 0; touches < 24; ++touches) {
+            const e2e::Screen screen = pane_->capture();
+            const Spot start = robot_;  // where the screen shows the robot
+            const auto untouched_next_to = [&](Spot s) {
+                return step_onto_item(screen, s, start, [&](Spot n) {
+                    return !touched.contains({n.x, n.y});
+                });
+            };
+            const auto path =
+                walk(screen, robot_, [&](Spot s) { return untouched_next_to(s).has_value(); });
+            ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
+            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
+            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
+            const std::size_t d = *untouched_next_to(robot_);
+            const Spot item = moved(robot_, d);
+            touched.insert({item.x, item.y});
+            touch_started_ = std::chrono::steady_clock::now();
+            if (before_touch_) before_touch_();
+            pane_->send_keys({step_keys[d]});
+            // A description, or the found animation at the end of row 1.
+            ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
+                const std::string row = s.row_text(1);
+                return row.substr(0, 5) == "test " || row.substr(72) != std::string(8, ' ');
+            })) << "robot "
+                << robot_.x << "," << robot_.y << " item " << item.x << "," << item.y << "\n"
+                << pane_->last_screen().text();
+            const std::string row = pane_->last_screen().row_text(1);
+            if (row.substr(0, 5) != "test ") {
+                ASSERT_TRUE(pane_->wait_for_text(found_text, std::chrono::seconds(10)))
+                    << pane_->last_screen().text();
+                return;
+            }
+            EXPECT_TRUE(shows_a_test_line(row)) << row;
+            EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));  // the robot stays
+        }
+        FAIL() << "touched every item and met no kitten";
+    }
+
+    static bool shows_a_test_line(const std::string& row) {
+        for (int i = 1; i <= 200; ++i)
+            if (row == padded(test_line(i), 80)) return true;
+        return false;
+    }
+
+    void expect_clean_exit() {
+        const auto status = pane_->wait_for_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(status->exited);
+        EXPECT_EQ(status->code, 0);
+        EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
+        if (!run_.blank_after_exit) return;
+        const e2e::Screen after = pane_->capture();
+        for (int row = 0; row < 25; ++row) EXPECT_EQ(after.row_text(row), std::string(80, ' '));
+    }
+
+    // Walks up to the nearest item and touches it: its line of the item
+    // file, whole. One board in 24 has the kitten there; that run is answered
+    // n and a new one dealt. Then a step onto a blank cell blanks the message
+    // line, and at the top edge Up changes nothing.
+    void touch_step_and_edge() {
+        e2e::Screen board;
+        bool described = false;
+        for (int attempt = 0; attempt < 10 && !described; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(start_playing());
+            board = pane_->last_screen();
+            EXPECT_EQ(board.row_text(1), std::string(80, ' '));
+            EXPECT_EQ(items_on(board, robot_).size(), 24u);
+            const auto any = [](Spot) { return true; };
+            const Spot start = robot_;
+            const auto to_item = walk(board, robot_, [&](Spot s) {
+                return step_onto_item(board, s, start, any).has_value();
+            });
+            ASSERT_TRUE(to_item);
+            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
+            const std::size_t into = *step_onto_item(board, robot_, start, any);
+            pane_->send_keys({step_keys[into]});
+            ASSERT_TRUE(pane_->wait_until(
+                [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
+            described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');
+            if (!described) {  // the nearest item was the kitten
+                ASSERT_TRUE(pane_->wait_for_text(prompt_text, std::chrono::seconds(15)))
+                    << pane_->last_screen().text();
+                pane_->send_text("n");
+                ASSERT_NO_FATAL_FAILURE(expect_clean_exit());
+            }
+        }
+        ASSERT_TRUE(described) << "the nearest item was the kitten in ten runs";
+        EXPECT_TRUE(shows_a_test_line(pane_->last_screen().row_text(1)))
+            << pane_->last_screen().row_text(1);
+        EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));
+
+        // A step onto a blank cell blanks the message line and moves the robot.
+        const e2e::Screen touched = pane_->last_screen();
+        const auto away = walk(touched, robot_, [&](Spot s) { return !(s == robot_); });
+        ASSERT_TRUE(away && away->size() == 1);
+        const Spot before = robot_;
+        ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *away));
+        EXPECT_EQ(pane_->last_screen().row_text(1), std::string(80, ' '));
+        EXPECT_EQ(cell_of(pane_->last_screen(), before).glyph, " ");
+
+        // At the top edge, Up changes nothing: after Up and Down the robot
+        // stands one row below the edge and nothing else differs.
+        const auto to_edge = walk(pane_->capture(), robot_, [&](Spot s) {
+            return s.y == 1 && cell_of(board, {s.x, 2}).glyph == " ";
+        });
+        ASSERT_TRUE(to_edge);
+        ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_edge));
+        const e2e::Screen at_edge = pane_->capture();
+        pane_->send_keys({"Up", "Down"});
+        const Spot below{robot_.x, 2};
+        ASSERT_TRUE(
+            pane_->wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, below)); }));
+        const e2e::Screen after = pane_->last_screen();
+        for (int row = 0; row < 25; ++row) {
+            for (int column = 0; column < 80; ++column) {
+                if (column == robot_.x - 1 && (row == 3 || row == 4)) continue;
+                EXPECT_EQ(after.at(column, row).glyph, at_edge.at(column, row).glyph)
+                    << column << "," << row;
+            }
+        }
+        EXPECT_EQ(cell_of(after, robot_).glyph, " ");
+
+        pane_->send_text("Q");
+        expect_clean_exit();
+    }
+
+    RunStart run_;
+    GameFolder folder_;
+    std::optional<e2e::TmuxPane> pane_;
+    Spot robot_{0, 0};
+    std::chrono::steady_clock::time_point touch_started_{};
+    std::function<void()> before_touch_;  // runs as each touch is sent
+};
 
 }  // namespace game_e2e

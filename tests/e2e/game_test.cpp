@@ -22,95 +22,12 @@ namespace {
 using namespace game_e2e;
 using namespace std::chrono_literals;
 
-class Game : public testing::Test {
+// The Unix edition, started straight in the pane.
+class Game : public PlayedGame {
   protected:
-    void SetUp() override { folder_.write_items(220); }
-
-    void start() {
-        pane_.reset();  // the previous run's server goes first
-        pane_.emplace(e2e::PaneOptions{.command = {QBD_GAME_BINARY},
-                                       .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"},
-                                       .working_directory = folder_.path()});
-        ASSERT_TRUE(pane_->started());
-        ASSERT_TRUE(pane_->wait_for_text("Press any key to start.")) << pane_->last_screen().text();
-    }
-
-    // Starts a run and leaves the title screen. A board on which an item
-    // looks exactly like the robot (a grey #) is dealt again by a new run.
-    void start_playing() {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            start();
-            pane_->send_text("q");  // any key starts the game, q included
-            ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
-            const auto robots = robot_candidates(pane_->last_screen());
-            if (robots.size() == 1) {
-                robot_ = robots.front();
-                return;
-            }
-            pane_->send_text("q");
-            ASSERT_TRUE(pane_->wait_for_exit());
-        }
-        FAIL() << "no board without a grey # item in ten runs";
-    }
-
-    // Touches items, nearest first, until the kitten shows up; returns when
-    // the found message is on the screen.
-    void find_kitten() {
-        std::set<std::pair<int, int>> touched;
-        for (int touches = 0; touches < 24; ++touches) {
-            const e2e::Screen screen = pane_->capture();
-            const Spot start = robot_;  // where the screen shows the robot
-            const auto untouched_next_to = [&](Spot s) {
-                return step_onto_item(screen, s, start, [&](Spot n) {
-                    return !touched.contains({n.x, n.y});
-                });
-            };
-            const auto path =
-                walk(screen, robot_, [&](Spot s) { return untouched_next_to(s).has_value(); });
-            ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
-            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
-            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
-            const std::size_t d = *untouched_next_to(robot_);
-            const Spot item = moved(robot_, d);
-            touched.insert({item.x, item.y});
-            touch_started_ = std::chrono::steady_clock::now();
-            pane_->send_keys({step_keys[d]});
-            // A description, or the found animation at the end of row 1.
-            ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
-                const std::string row = s.row_text(1);
-                return row.substr(0, 5) == "test " || row.substr(72) != std::string(8, ' ');
-            })) << "robot "
-                << robot_.x << "," << robot_.y << " item " << item.x << "," << item.y << "\n"
-                << pane_->last_screen().text();
-            const std::string row = pane_->last_screen().row_text(1);
-            if (row.substr(0, 5) != "test ") {
-                ASSERT_TRUE(pane_->wait_for_text(found_text, 10s)) << pane_->last_screen().text();
-                return;
-            }
-            EXPECT_TRUE(shows_a_test_line(row)) << row;
-            EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));  // the robot stays
-        }
-        FAIL() << "touched every item and met no kitten";
-    }
-
-    static bool shows_a_test_line(const std::string& row) {
-        for (int i = 1; i <= 200; ++i)
-            if (row == padded(test_line(i), 80)) return true;
-        return false;
-    }
-
-    void expect_clean_exit() {
-        const auto status = pane_->wait_for_exit();
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(status->exited);
-        EXPECT_EQ(status->code, 0);
-        EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
-    }
-
-    GameFolder folder_;
-    std::optional<e2e::TmuxPane> pane_;
-    Spot robot_{0, 0};
-    std::chrono::steady_clock::time_point touch_started_{};
+    Game()
+        : PlayedGame({.command = {QBD_GAME_BINARY},
+                      .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"}}) {}
 };
 
 struct TitleRow {
@@ -158,70 +75,7 @@ TEST_F(Game, TitleScreenCellForCell) {
 }
 
 TEST_F(Game, BoardTouchStepAndEdge) {
-    // Walk up to the nearest item and touch it: its line of the item file,
-    // whole. One board in 24 has the kitten there; that run is answered n and
-    // a new one dealt.
-    e2e::Screen board;
-    bool described = false;
-    for (int attempt = 0; attempt < 10 && !described; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(start_playing());
-        board = pane_->last_screen();
-        EXPECT_EQ(board.row_text(1), std::string(80, ' '));
-        EXPECT_EQ(items_on(board, robot_).size(), 24u);
-        const auto any = [](Spot) { return true; };
-        const Spot start = robot_;
-        const auto to_item = walk(board, robot_, [&](Spot s) {
-            return step_onto_item(board, s, start, any).has_value();
-        });
-        ASSERT_TRUE(to_item);
-        ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
-        const std::size_t into = *step_onto_item(board, robot_, start, any);
-        pane_->send_keys({step_keys[into]});
-        ASSERT_TRUE(pane_->wait_until(
-            [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
-        described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');
-        if (!described) {
-            ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
-            pane_->send_text("n");
-            expect_clean_exit();
-        }
-    }
-    ASSERT_TRUE(described) << "the nearest item was the kitten in ten runs";
-    EXPECT_TRUE(shows_a_test_line(pane_->last_screen().row_text(1)))
-        << pane_->last_screen().row_text(1);
-    EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));
-
-    // A step onto a blank cell blanks the message line.
-    const e2e::Screen touched = pane_->last_screen();
-    const auto away = walk(touched, robot_, [&](Spot s) { return !(s == robot_); });
-    ASSERT_TRUE(away && away->size() == 1);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *away));
-    EXPECT_EQ(pane_->last_screen().row_text(1), std::string(80, ' '));
-
-    // At the top edge, Up changes nothing: after Up and Down the robot stands
-    // one row below the edge and nothing else differs.
-    const auto to_edge = walk(pane_->capture(), robot_, [&](Spot s) {
-        return s.y == 1 && cell_of(board, {s.x, 2}).glyph == " ";
-    });
-    ASSERT_TRUE(to_edge);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_edge));
-    const e2e::Screen at_edge = pane_->capture();
-    pane_->send_keys({"Up", "Down"});
-    const Spot below{robot_.x, 2};
-    ASSERT_TRUE(
-        pane_->wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, below)); }));
-    const e2e::Screen after = pane_->last_screen();
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
-            if (column == robot_.x - 1 && (row == 3 || row == 4)) continue;
-            EXPECT_EQ(after.at(column, row).glyph, at_edge.at(column, row).glyph)
-                << column << "," << row;
-        }
-    }
-    EXPECT_EQ(cell_of(after, robot_).glyph, " ");
-
-    pane_->send_text("Q");
-    expect_clean_exit();
+    touch_step_and_edge();
 }
 
 // The seed comes from the clock: runs started a few ticks apart deal

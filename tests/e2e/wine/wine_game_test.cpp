@@ -56,66 +56,7 @@ TEST_F(WineGame, TitleScreenCellForCellAsOnUnix) {
 }
 
 TEST_F(WineGame, TouchStepAndEdge) {
-    bool described = false;
-    e2e::Screen board;
-    for (int attempt = 0; attempt < 10 && !described; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(start_playing());
-        board = pane_->last_screen();
-        EXPECT_EQ(items_on(board, robot_).size(), 24u);
-        const auto any = [](Spot) { return true; };
-        const Spot start = robot_;
-        const auto to_item = walk(board, robot_, [&](Spot s) {
-            return step_onto_item(board, s, start, any).has_value();
-        });
-        ASSERT_TRUE(to_item);
-        ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_item));
-        const std::size_t into = *step_onto_item(board, robot_, start, any);
-        pane_->send_keys({step_keys[into]});
-        ASSERT_TRUE(pane_->wait_until(
-            [](const e2e::Screen& s) { return s.row_text(1) != std::string(80, ' '); }));
-        described = pane_->last_screen().row_text(1).substr(72) == std::string(8, ' ');
-        if (!described) {  // the nearest item was the kitten
-            ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
-            pane_->send_text("n");
-            expect_clean_exit();
-        }
-    }
-    ASSERT_TRUE(described) << "the nearest item was the kitten in ten runs";
-    EXPECT_TRUE(shows_a_test_line(pane_->last_screen().row_text(1)))
-        << pane_->last_screen().row_text(1);
-    EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));
-
-    // A step onto a blank cell blanks the message line and moves the robot.
-    const e2e::Screen touched = pane_->last_screen();
-    const auto away = walk(touched, robot_, [&](Spot s) { return !(s == robot_); });
-    ASSERT_TRUE(away && away->size() == 1);
-    const Spot before = robot_;
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *away));
-    EXPECT_EQ(pane_->last_screen().row_text(1), std::string(80, ' '));
-    EXPECT_EQ(cell_of(pane_->last_screen(), before).glyph, " ");
-
-    // At the top edge Up changes nothing: after Up and Down the robot stands
-    // one row below the edge and nothing else differs.
-    const auto to_edge = walk(pane_->capture(), robot_, [&](Spot s) {
-        return s.y == 1 && cell_of(board, {s.x, 2}).glyph == " ";
-    });
-    ASSERT_TRUE(to_edge);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *to_edge));
-    const e2e::Screen at_edge = pane_->capture();
-    pane_->send_keys({"Up", "Down"});
-    const Spot below{robot_.x, 2};
-    ASSERT_TRUE(
-        pane_->wait_until([&](const e2e::Screen& s) { return is_robot(cell_of(s, below)); }));
-    const e2e::Screen after = pane_->last_screen();
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 80; ++column) {
-            if (column == robot_.x - 1 && (row == 3 || row == 4)) continue;
-            EXPECT_EQ(after.at(column, row).glyph, at_edge.at(column, row).glyph)
-                << column << "," << row;
-        }
-
-    pane_->send_text("q");
-    expect_clean_exit();
+    touch_step_and_edge();
 }
 
 // On Windows' own console, processed input is off and Ctrl-C is a key that
@@ -151,10 +92,10 @@ TEST_F(WineGame, KittenFoundThenNo) {
 // calls (those the C++ runtime and the game make; wine's own DLLs allocate
 // from their heaps, unseen).
 TEST_F(WineGame, NothingIsAllocatedOnceItRuns) {
-    exe_ = counted_game();
-    ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_;
+    ASSERT_TRUE(std::filesystem::exists(counted_game())) << counted_game();
+    run_.command = wine_command(counted_game());
     const std::string counts = folder_.path() + "/counts.txt";
-    environment_.push_back("QBD_ALLOC_COUNTS=" + counts);
+    run_.environment.push_back("QBD_ALLOC_COUNTS=" + counts);
     ASSERT_NO_FATAL_FAILURE(start_playing());
     ASSERT_NO_FATAL_FAILURE(find_kitten());
     ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
