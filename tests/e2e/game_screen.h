@@ -278,6 +278,32 @@ class PlayedGame : public testing::Test {
         FAIL() << "touched every item and met no kitten";
     }
 
+    // The game plays on: a step onto a free cell moves the robot, and the
+    // program has not ended.
+    void expect_still_playing() {
+        const auto step =
+            walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
+        ASSERT_TRUE(step);
+        ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));
+        EXPECT_FALSE(pane_->exit_status().has_value());
+    }
+
+    // After find_kitten: four frames of a second and a pause of one, never
+    // sooner, then the prompt with its two red hearts over the found message.
+    void expect_found_prompt() {
+        ASSERT_TRUE(pane_->wait_for_text(prompt_text, std::chrono::seconds(15)))
+            << pane_->last_screen().text();
+        EXPECT_GE(std::chrono::steady_clock::now() - touch_started_,
+                  std::chrono::milliseconds(4500));
+        const e2e::Screen prompt = pane_->last_screen();
+        EXPECT_EQ(prompt.row_text(0).substr(0, 32), prompt_text);
+        EXPECT_EQ(prompt.at(75, 0).glyph, "\u2665");
+        EXPECT_EQ(prompt.at(76, 0).glyph, "\u2665");
+        EXPECT_TRUE(has_colour(prompt.at(75, 0), 12) && has_colour(prompt.at(76, 0), 12));
+        EXPECT_TRUE(prompt.row_text(1).rfind(found_text, 0) == 0) << prompt.row_text(1);
+        EXPECT_EQ(prompt.at(75, 1).glyph, "#");
+    }
+
     static bool shows_a_test_line(const std::string& row) {
         for (int i = 1; i <= 200; ++i)
             if (row == padded(test_line(i), 80)) return true;

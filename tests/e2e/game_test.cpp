@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -97,10 +96,7 @@ TEST_F(Game, RunsDealDifferentBoards) {
 TEST_F(Game, CtrlCQuitsAndABreakSignalDoesNot) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     ASSERT_TRUE(pane_->signal_program(SIGINT));  // only noted
-    const auto step = walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
-    ASSERT_TRUE(step);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));  // still playing
-    EXPECT_FALSE(pane_->exit_status().has_value());
+    ASSERT_NO_FATAL_FAILURE(expect_still_playing());
     pane_->send_keys({"C-c"});
     expect_clean_exit();
 }
@@ -115,10 +111,7 @@ TEST_F(Game, SplitFunctionKeysDoNotQuit) {
         std::this_thread::sleep_for(300ms);
         pane_->send_bytes(rest);
     }
-    const auto step = walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
-    ASSERT_TRUE(step);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));  // still playing
-    EXPECT_FALSE(pane_->exit_status().has_value());
+    ASSERT_NO_FATAL_FAILURE(expect_still_playing());
     pane_->send_text("q");
     expect_clean_exit();
 }
@@ -127,16 +120,7 @@ TEST_F(Game, KittenPlayAgainAndNo) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     const e2e::Screen first_board = pane_->last_screen();
     ASSERT_NO_FATAL_FAILURE(find_kitten());
-    ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
-    // Four frames of a second and a pause of one: never sooner.
-    EXPECT_GE(std::chrono::steady_clock::now() - touch_started_, 4500ms);
-    const e2e::Screen prompt = pane_->last_screen();
-    EXPECT_EQ(prompt.row_text(0).substr(0, 32), prompt_text);
-    EXPECT_EQ(prompt.at(75, 0).glyph, "\u2665");
-    EXPECT_EQ(prompt.at(76, 0).glyph, "\u2665");
-    EXPECT_TRUE(has_colour(prompt.at(75, 0), 12) && has_colour(prompt.at(76, 0), 12));
-    EXPECT_TRUE(prompt.row_text(1).rfind(found_text, 0) == 0) << prompt.row_text(1);
-    EXPECT_EQ(prompt.at(75, 1).glyph, "#");
+    ASSERT_NO_FATAL_FAILURE(expect_found_prompt());
 
     pane_->send_keys({"Enter", "q", "Up", "Escape"});  // no answers
     // Nor keypad "." in application mode, cut in two by a slow link.

@@ -5,7 +5,6 @@
 //
 // Input layout: one byte of flags, then (with fuzzed_keys) a count and that
 // many terminal key strings (key, length, bytes), then the stream.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -19,9 +19,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 

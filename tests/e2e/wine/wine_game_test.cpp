@@ -65,10 +65,7 @@ TEST_F(WineGame, TouchStepAndEdge) {
 TEST_F(WineGame, CtrlCEventIsOnlyNoted) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     pane_->send_keys({"C-c"});
-    const auto step = walk(pane_->last_screen(), robot_, [&](Spot s) { return !(s == robot_); });
-    ASSERT_TRUE(step);
-    ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *step));  // still playing
-    EXPECT_FALSE(pane_->exit_status().has_value());
+    ASSERT_NO_FATAL_FAILURE(expect_still_playing());
     pane_->send_text("Q");
     expect_clean_exit();
 }
@@ -76,12 +73,7 @@ TEST_F(WineGame, CtrlCEventIsOnlyNoted) {
 TEST_F(WineGame, KittenFoundThenNo) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     ASSERT_NO_FATAL_FAILURE(find_kitten());
-    ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
-    EXPECT_GE(std::chrono::steady_clock::now() - touch_started_, 4500ms);
-    const e2e::Screen prompt = pane_->last_screen();
-    EXPECT_EQ(prompt.at(75, 0).glyph, "\u2665");
-    EXPECT_TRUE(has_colour(prompt.at(75, 0), 12));
-    EXPECT_TRUE(prompt.row_text(1).rfind(found_text, 0) == 0) << prompt.row_text(1);
+    ASSERT_NO_FATAL_FAILURE(expect_found_prompt());
     pane_->send_keys({"Enter", "q", "Up"});  // no answers
     pane_->send_text("n");
     expect_clean_exit();
