@@ -204,6 +204,10 @@ int main(int argc, char** argv) {
     ratio.add(start_true.median() > 0 ? start_game.median() / start_true.median() : 0);
     row("start: game / true (medians)", ratio, "times", 3, false);
     row("end: SIGTERM, output stalled", stalled_end, "ms", 300, true);
+    if (stalled_end.values.empty()) {
+        ++missed;
+        figures.problems.push_back("the terminal could not be stalled");
+    }
     plain_row("found sequence: wall time", figures.found_wall_ms, "ms");
     plain_row("found sequence: CPU user+sys", figures.found_cpu_ms, "ms");
     row("found sequence: CPU / wall", figures.found_cpu_percent, "%", 0.5, true);
