@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,34 @@
 #include <sstream>
 
 namespace bench {
+
+namespace {
+
+// Writes blanks to the terminal's output until it takes no more, down to the
+// last byte: a few bytes may still fit where a block no longer does. The
+// bytes it took, or -1 when it cannot be written.
+long fill_output(int master) {
+    const int slave = open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (slave < 0) return -1;
+    static const std::string filler(4096, ' ');
+    long taken = 0;
+    std::size_t block = filler.size();
+    while (block > 0) {
+        const ssize_t written = write(slave, filler.data(), block);
+        if (written > 0) {
+            taken += written;
+        } else if (written < 0 && errno == EAGAIN) {
+            block /= 2;
+        } else if (written == 0 || errno != EINTR) {
+            taken = -1;
+            break;
+        }
+    }
+    close(slave);
+    return taken;
+}
+
+}  // namespace
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -122,6 +151,48 @@ bool PtySession::wait_exit(std::chrono::milliseconds timeout) {
             break;
         }
         usleep(1000);
+    }
+    return reaped_;
+}
+
+void PtySession::resize(int columns, int rows) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtySession::output_stuck() const {
+    const int slave = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (slave < 0) return false;
+    struct pollfd p {
+        slave, POLLOUT, 0
+    };
+    const bool stuck = poll(&p, 1, 0) == 0;
+    close(slave);
+    return stuck;
+}
+
+bool PtySession::stall_output() {
+    // The kernel moves what it holds on towards the reader a little later,
+    // which makes room again: full is when a whole round takes nothing.
+    for (int round = 0; round < 200 && !stalled_; ++round) {
+        const long taken = fill_output(master_);
+        if (taken < 0) return false;
+        stalled_ = taken == 0;
+        usleep(10000);
+    }
+    return stalled_;
+}
+
+bool PtySession::wait_reaped(std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!reaped_ && Clock::now() < deadline) {
+        if (stalled_) fill_output(master_);  // the room the kernel makes is taken at once
+        if (wait4(pid_, &wait_status_, WNOHANG, &usage_) == pid_)
+            reaped_ = true;
+        else
+            usleep(1000);
     }
     return reaped_;
 }

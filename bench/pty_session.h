@@ -60,6 +60,16 @@ class PtySession {
     // it. True when it ended within timeout.
     bool wait_exit(std::chrono::milliseconds timeout);
     int wait_status() const { return wait_status_; }
+    // Sets the terminal's size, as a window resized does.
+    void resize(int columns, int rows);
+    // Whether the terminal says it has no room for the program's output.
+    bool output_stuck() const;
+    // Fills the terminal's output until it takes not one byte more, as a
+    // reader that stopped long ago leaves it; nothing is read from then on.
+    bool stall_output();
+    // Reaps the program without reading its output, which stays full once
+    // stalled. True when it ended within timeout.
+    bool wait_reaped(std::chrono::milliseconds timeout);
     // When the program closed the terminal (its end, for most programs).
     Clock::time_point closed_at() const { return closed_at_; }
     const struct rusage& usage() const { return usage_; }
@@ -80,6 +90,7 @@ class PtySession {
     int master_ = -1;
     bool closed_ = false;
     bool reaped_ = false;
+    bool stalled_ = false;
     int wait_status_ = 0;
     struct rusage usage_ {};
     Clock::time_point started_{};

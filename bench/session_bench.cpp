@@ -6,6 +6,7 @@
 // Prints median and maximum of each figure next to its target. Ends with
 // status 1 when the session could not be played, 3 when a target is missed.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,6 +92,26 @@ void measure_starts(const Options& options, const std::string& folder, Samples& 
     }
 }
 
+// SIGTERM while the game is stuck writing a frame to a terminal that takes
+// nothing more: the ms until the game is gone, or -1. Each resize repaints
+// the whole screen, until the terminal takes no more; then what room is left
+// is filled too, so that also the terminal's restore would wait.
+double time_to_stalled_end(const Options& options, const std::string& folder) {
+    bench::PtySession game;
+    if (bench::time_to_title(game, {{options.game}, environment(options, ""), folder}) < 0)
+        return -1;
+    for (int i = 0; i < 1000 && !game.output_stuck(); ++i) {
+        game.resize(80 + i % 2, 25);
+        usleep(10000);
+    }
+    if (!game.stall_output()) return -1;
+    game.resize(81, 26);  // one more repaint waiting to go out
+    usleep(100000);
+    const bench::Clock::time_point sent = bench::Clock::now();
+    kill(game.pid(), SIGTERM);
+    return game.wait_reaped(5000ms) ? bench::ms_between(sent, bench::Clock::now()) : -1;
+}
+
 // The shared block the allocation counter writes into.
 bench::AllocCounts* map_counts(const std::string& file) {
     const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
@@ -138,6 +159,9 @@ int main(int argc, char** argv) {
     Samples start_game;
     Samples start_true;
     measure_starts(options, folder, start_game, start_true);
+    Samples stalled_end;
+    for (int i = 0; i < 5; ++i)
+        if (const double ms = time_to_stalled_end(options, folder); ms >= 0) stalled_end.add(ms);
 
     bench::SessionFigures figures;
     bench::PtySession session;
@@ -179,6 +203,11 @@ int main(int argc, char** argv) {
     Samples ratio;
     ratio.add(start_true.median() > 0 ? start_game.median() / start_true.median() : 0);
     row("start: game / true (medians)", ratio, "times", 3, false);
+    row("end: SIGTERM, output stalled", stalled_end, "ms", 300, true);
+    if (stalled_end.values.empty()) {
+        ++missed;
+        figures.problems.push_back("the terminal could not be stalled");
+    }
     plain_row("found sequence: wall time", figures.found_wall_ms, "ms");
     plain_row("found sequence: CPU user+sys", figures.found_cpu_ms, "ms");
     row("found sequence: CPU / wall", figures.found_cpu_percent, "%", 0.5, true);

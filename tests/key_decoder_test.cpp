@@ -259,7 +259,8 @@ TEST(KeyDecoder, EscapeDelayFollowsEscdelayAsNcursesReadsIt) {
     };
     for (const Case c :
          {Case{nullptr, 1000}, Case{"", 1000}, Case{"300", 300}, Case{"0", 0}, Case{"60000", 60000},
-          Case{"60001", 1000}, Case{"-5", 1000}, Case{"25ms", 1000}, Case{"99999999999", 1000}}) {
+          Case{"60001", 1000}, Case{"-5", 1000}, Case{"-0", 1000}, Case{"+300", 1000},
+          Case{" 300", 1000}, Case{"007", 7}, Case{"25ms", 1000}, Case{"99999999999", 1000}}) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
         EXPECT_EQ(console::terminal::escape_delay_ms(c.value), c.delay_ms);
     }

@@ -4,13 +4,9 @@
 
 namespace console::terminal {
 
-namespace {
-
-std::size_t length_of(const char* bytes) {
-    return bytes != nullptr ? std::strlen(bytes) : 0;
+std::size_t length_of(const char* capability) {
+    return capability != nullptr ? std::strlen(capability) : 0;
 }
-
-}  // namespace
 
 std::size_t copy_without_padding(const char* from, char* to, std::size_t room) {
     std::size_t length = 0;

@@ -10,6 +10,9 @@ namespace console::terminal {
 
 inline constexpr std::size_t does_not_fit = static_cast<std::size_t>(-1);
 
+// The bytes of a capability string; 0 for an absent one (nullptr).
+std::size_t length_of(const char* capability);
+
 // Copies from into to, which holds room bytes, without the padding marks
 // ($<5>) that only tputs understands, and ends it with a 0. Returns the
 // length copied, or does_not_fit with nothing promised about to: a cut

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
+
+#include "console/terminal/capability_text.h"
 
 namespace console::terminal {
 
@@ -15,8 +16,9 @@ TerminalCapabilities terminal{};
 
 constexpr std::size_t unusable = std::numeric_limits<std::uint16_t>::max();
 
-std::size_t length_of(const char* capability) {
-    return capability != nullptr ? std::strlen(capability) : unusable;
+// What a fixed move costs: its bytes, or more than any move where it is absent.
+std::size_t cost_of(const char* capability) {
+    return capability != nullptr ? length_of(capability) : unusable;
 }
 
 // Lengths of the parameterized moves, expanded once each and kept.
@@ -53,7 +55,7 @@ Choice vertical_move(std::int32_t from, std::int32_t to) {
     const char* many = to > from ? terminal.down_many : terminal.up_many;
     auto& lengths = to > from ? down_length : up_length;
     return cheapest(
-        {{distance * length_of(one), Step::repeat},
+        {{distance * cost_of(one), Step::repeat},
          {cached_length(lengths[distance], many, static_cast<std::int32_t>(distance), 0),
           Step::parameter},
          {cached_length(row_length[static_cast<std::size_t>(to)], terminal.to_row, to, 0),
@@ -71,7 +73,7 @@ Choice horizontal_move(bool from_known, std::int32_t from, std::int32_t to) {
     const char* many = to > from ? terminal.right_many : terminal.left_many;
     auto& lengths = to > from ? right_length : left_length;
     return cheapest(
-        {{distance * length_of(one), Step::repeat},
+        {{distance * cost_of(one), Step::repeat},
          {cached_length(lengths[distance], many, static_cast<std::int32_t>(distance), 0),
           Step::parameter},
          absolute});
@@ -118,7 +120,7 @@ CursorMove cheapest_move(const CursorPosition& cursor, std::int32_t row, std::in
         best = {vertical.cost + across.cost, false, false, vertical.step, across.step};
     if (terminal.line_start != nullptr) {
         const Choice from_start = horizontal_move(true, 0, column);
-        const std::size_t cost = length_of(terminal.line_start) + vertical.cost + from_start.cost;
+        const std::size_t cost = cost_of(terminal.line_start) + vertical.cost + from_start.cost;
         if (cost < best.cost) best = {cost, false, true, vertical.step, from_start.step};
     }
     return best;

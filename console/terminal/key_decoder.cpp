@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -322,14 +324,13 @@ bool take_one(KeySink sink, bool final) {
 }  // namespace
 
 std::int32_t escape_delay_ms(const char* escdelay) {
-    if (escdelay == nullptr || *escdelay == '\0') return default_escape_delay_ms;
-    std::int32_t value = 0;
-    for (const char* at = escdelay; *at != '\0'; ++at) {
-        if (*at < '0' || *at > '9') return default_escape_delay_ms;
-        value = value * 10 + (*at - '0');
-        if (value > 60000) return default_escape_delay_ms;
-    }
-    return value;
+    if (escdelay == nullptr) return default_escape_delay_ms;
+    // Unsigned, so that a sign is no digit.
+    std::uint32_t value = 0;
+    const char* end = escdelay + std::strlen(escdelay);
+    const auto [stop, error] = std::from_chars(escdelay, end, value);
+    if (error != std::errc{} || stop != end || value > 60000) return default_escape_delay_ms;
+    return static_cast<std::int32_t>(value);
 }
 
 BiosKey key_of(TerminalKey key) {

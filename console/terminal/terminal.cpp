@@ -38,7 +38,7 @@ namespace {
 bool active = false;  // between a successful start_terminal and stop_terminal
 termios saved_modes{};
 bool cursor_wanted = false;
-timespec last_input{};
+std::int64_t last_input_ms = 0;
 std::int32_t escape_delay = default_escape_delay_ms;
 
 // Set-up sends these, after raw mode: keypad transmit mode, the alternate
@@ -138,10 +138,6 @@ TerminalCapabilities presenter_capabilities() {
     found.utf8 = utf8_locale();
     found.expand = expand;
     return found;
-}
-
-std::size_t length_of(const char* bytes) {
-    return bytes != nullptr ? std::strlen(bytes) : 0;
 }
 
 /*
@@ -325,10 +321,8 @@ void take_key(BiosKey key) {
     static_cast<void>(detail::queue_key(key));
 }
 
-std::int64_t ms_since(const timespec& then) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
+std::int64_t ms_since(std::int64_t then_ms) {
+    return monotonic_ms() - then_ms;
 }
 
 // Room for what one read can bring: every byte a key at most, plus the few
@@ -340,7 +334,7 @@ void read_input() {
     std::array<std::uint8_t, read_chunk> bytes{};
     const ssize_t got = read(STDIN_FILENO, bytes.data(), bytes.size());
     if (got > 0) {
-        clock_gettime(CLOCK_MONOTONIC, &last_input);
+        last_input_ms = monotonic_ms();
         decode_keys(std::span(bytes.data(), static_cast<std::size_t>(got)), take_key);
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         end_by_signal(SIGHUP);  // the terminal is gone: end as a hang-up does
@@ -365,7 +359,7 @@ void backend_wait(std::int32_t timeout_ms) {
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
-            std::max<std::int64_t>(0, escape_delay - ms_since(last_input)));
+            std::max<std::int64_t>(0, escape_delay - ms_since(last_input_ms)));
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
@@ -375,7 +369,7 @@ void backend_wait(std::int32_t timeout_ms) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
     }
-    if (key_decoder_pending() && ms_since(last_input) >= escape_delay)
+    if (key_decoder_pending() && ms_since(last_input_ms) >= escape_delay)
         escape_timeout_passed(take_key);
     handle_signals();
 }
@@ -428,7 +422,9 @@ void stop_terminal() {
     if (!active) return;
     active = false;
     // The last frame too: a terminal without an alternate screen keeps it.
-    present_screen(video_memory(), cursor_wanted);
+    // Not at an ending signal, whose brief time goes to the restore: the
+    // terminal may be taking nothing.
+    if (ending_signal() == 0) present_screen(video_memory(), cursor_wanted);
     restore_terminal();
     del_curterm(cur_term);
     remove_terminal_guard();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <span>
@@ -150,14 +151,22 @@ bool take(volatile sig_atomic_t& flag) {
     return true;
 }
 
-std::int64_t now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
 bool bounded() {
     return noted_ending != 0 || crashing != 0;
+}
+
+/*
+ * The end has one deadline, however many writes it takes: the frame being
+ * sent, the restore, a crash on the way. Set by whichever comes first, the
+ * main flow or the crash handler, hence the atomic.
+ */
+std::atomic<std::int64_t> ending_deadline{-1};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "touched by a signal handler");
+
+std::int64_t deadline_of_ending() {
+    std::int64_t unset = -1;
+    ending_deadline.compare_exchange_strong(unset, monotonic_ms() + ending_write_ms);
+    return ending_deadline.load();
 }
 
 void note_hang_up() {
@@ -176,7 +185,7 @@ bool await_room(std::int64_t deadline) {
     const bool watch_wake = deadline < 0 && wake_pipe[0] >= 0;
     int timeout = -1;
     if (deadline >= 0) {
-        const std::int64_t left = deadline - now_ms();
+        const std::int64_t left = deadline - monotonic_ms();
         if (left <= 0) return false;
         timeout = static_cast<int>(left);
     }
@@ -218,9 +227,11 @@ void open_output() {
 [[nodiscard]] bool install_handler(int signal_number, Reaction reaction) {
     const auto at = static_cast<std::size_t>(signal_number);
     if (sigaction(signal_number, nullptr, &previous_actions[at]) != 0) return false;
-    // An ending the user asked to ignore (nohup, a background job) stays
-    // ignored; a fault ends the program whatever its handler.
-    if (reaction == Reaction::end && previous_actions[at].sa_handler == SIG_IGN) return true;
+    // An ending or a stop the user asked to ignore (nohup, a background job,
+    // trap '' TSTP) stays ignored, so a typed suspend key then does nothing;
+    // a fault ends the program whatever its handler.
+    const bool keeps_ignore = reaction == Reaction::end || reaction == Reaction::stop;
+    if (keeps_ignore && previous_actions[at].sa_handler == SIG_IGN) return true;
     reaction_of[at] = reaction;
     struct sigaction action {};
     action.sa_handler = reaction == Reaction::crash ? on_crash : note_signal;
@@ -253,7 +264,7 @@ void remove_handlers() {
 void write_to_terminal(const char* bytes, std::size_t length) {
     std::int64_t deadline = -1;
     while (length > 0) {
-        if (deadline < 0 && bounded()) deadline = now_ms() + ending_write_ms;
+        if (deadline < 0 && bounded()) deadline = deadline_of_ending();
         // Standard output may block in write: look for room first, at least
         // when the wait must be bounded.
         if (deadline >= 0 && output_blocks && !await_room(deadline)) return;
@@ -272,6 +283,12 @@ void write_to_terminal(const char* bytes, std::size_t length) {
     }
 }
 
+std::int64_t monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
 std::int32_t install_terminal_guard() {
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return guard_no_wake_pipe;
     noted_ending = 0;
@@ -280,6 +297,7 @@ std::int32_t install_terminal_guard() {
     continued = 0;
     resized = 0;
     missed_wake = 0;
+    ending_deadline = -1;
     stack_t stack{};
     stack.ss_sp = crash_stack.data();
     stack.ss_size = crash_stack.size();
@@ -316,9 +334,6 @@ bool set_terminal_restore(std::span<const char> bytes, const termios& modes) {
 
 void arm_terminal_restore() {
     armed = 1;
-}
-bool terminal_restore_armed() {
-    return armed != 0;
 }
 
 void restore_terminal() {

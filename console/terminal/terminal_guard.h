@@ -22,16 +22,21 @@ inline constexpr std::size_t restore_capacity = 512;
 
 // Writes to the terminal until all is written or the terminal is gone, which
 // is then noted as a hang-up. While the terminal takes nothing it sleeps
-// until it takes more. Once an ending signal is noted, it tries only briefly
-// (a fraction of a second) and gives up on what is left.
+// until it takes more. Once an ending signal or a crash is noted, all writes
+// up to the end share one deadline, a fraction of a second after the first
+// of them began; past it, a write sends at most what the terminal takes at
+// once and gives up on the rest.
 void write_to_terminal(const char* bytes, std::size_t length);
+
+// The monotonic clock, in milliseconds. Async-signal-safe.
+std::int64_t monotonic_ms();
 
 // Installs the handlers of the signals that concern the terminal: SIGTERM,
 // SIGHUP, SIGQUIT, SIGPIPE and every other signal whose default ends the
 // program (noted: the wait restores the terminal, then ends by it); SIGTSTP,
 // SIGCONT and SIGWINCH (noted); the crash signals SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT, SIGTRAP and SIGSYS (restore at once, then end by it).
-// A noted signal ignored at start (nohup) stays ignored. Opens the wake pipe
+// An ending or a stop ignored at start (nohup, trap '' TSTP) stays ignored. Opens the wake pipe
 // and a non-blocking descriptor of the terminal of its own (standard output
 // where the terminal cannot be opened again). Returns guard_installed, or
 // another status with nothing installed.
@@ -46,7 +51,6 @@ void remove_terminal_guard();
 
 // Marks the terminal as ours: from now on a crash restores it.
 void arm_terminal_restore();
-bool terminal_restore_armed();
 
 // Writes the restore bytes and puts the saved modes back, then disarms.
 // Async-signal-safe: poll, write and tcsetattr only. After an ending signal

@@ -212,9 +212,11 @@ TEST_P(StalledOutput, SleepsAndStillEnds) {
     ASSERT_EQ(kill(pty.pid(), SIGTERM), 0);
     const std::optional<int> status = pty.wait_status(5s);
     ASSERT_TRUE(status.has_value()) << "SIGTERM waits for the reader";
-    std::cout << "ended "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count()
-              << " ms after SIGTERM\n";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    std::cout << "ended " << took.count() << " ms after SIGTERM\n";
+    // The end takes one brief deadline, about 200 ms; a second more means it
+    // waited on the reader. The exact figure is the session benchmark's.
+    EXPECT_LT(took, 1s) << "SIGTERM took its time";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
     const termios after = pty.modes_now();
     const termios& before_modes = pty.modes_before();

@@ -1,6 +1,6 @@
 // Every signal whose default ends the program, sent to terminal_probe in a
 // real terminal: the terminal comes back as it was, and the program ends by
-// that very signal. What was ignored at start stays ignored.
+// that very signal. What was ignored at start stays ignored, the stop too.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -17,7 +17,8 @@ constexpr const char* ready = "probe ready";
 struct SignalCase {
     const char* name;
     int number;
-    bool ignored_at_start;  // the probe starts with the signal ignored, as under nohup
+    bool ignored_at_start;        // the probe starts with the signal ignored, as under nohup
+    const char* typed = nullptr;  // the tmux key that raises it, instead of a kill
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) {
@@ -34,6 +35,8 @@ const std::vector<SignalCase> signal_cases = {
     {"RealTime", SIGRTMIN + 2, false},         // the real-time signals end it too
     {"SigquitIgnoredAtStart", SIGQUIT, true},  // a background job of a script
     {"Sigusr2IgnoredAtStart", SIGUSR2, true},  //
+    {"SigtstpIgnoredAtStart", SIGTSTP, true},  // trap '' TSTP: no stopping this one
+    {"SuspendKeyIgnoredAtStart", SIGTSTP, true, "C-z"},  // Ctrl-Z typed then does nothing
 };
 
 class FatalSignal : public testing::TestWithParam<SignalCase> {};
@@ -52,7 +55,11 @@ TEST_P(FatalSignal, RestoresTheTerminalThenEndsByIt) {
     e2e::TmuxPane pane(options);
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
-    ASSERT_TRUE(pane.signal_program(c.number));
+    if (c.typed != nullptr) {
+        ASSERT_TRUE(pane.send_keys({c.typed}));
+    } else {
+        ASSERT_TRUE(pane.signal_program(c.number));
+    }
     if (c.ignored_at_start) {
         ASSERT_TRUE(pane.send_text("x"));
         EXPECT_TRUE(pane.wait_for_text("key 1: char 120")) << "still running\n"
