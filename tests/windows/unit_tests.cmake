@@ -8,16 +8,14 @@ add_subdirectory(${QBD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 include(GoogleTest)
 
 # These test the Unix side itself (the terminal's capabilities, key decoder,
-# presenter, key table and colours, the POSIX file services): they stay in
-# the Linux build.
+# presenter, key table and colours): they stay in the Linux build.
 # tests/windows/ holds their Windows counterparts.
 set(unix_only_tests
   capability_text_test.cpp
-  glyphs_test.cpp
-  item_file_test.cpp
   key_decoder_test.cpp
   presenter_margins_test.cpp
   presenter_test.cpp
+  terminal_colour_test.cpp
   web_keys_test.cpp
 )
 file(GLOB unit_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
