@@ -87,6 +87,8 @@ inline constexpr std::int32_t terminal_missing = 1;        // input or output is
 inline constexpr std::int32_t terminal_unknown = 2;        // its description cannot be found
 inline constexpr std::int32_t terminal_unaddressable = 3;  // it cannot place its cursor
 inline constexpr std::int32_t terminal_unguarded = 4;      // its restore cannot be secured
+inline constexpr std::int32_t terminal_no_screen =
+    5;  // it cannot give the game a screen of its own
 
 // Switches the services to the player's screen and keyboard on standard input
 // and output: the platform's back end takes them over (on Unix raw mode,

@@ -23,4 +23,10 @@ constexpr bool quits_small_window(const BiosKey& key) {
     return key.scan_code == scan_q || (key.ctrl && key.scan_code == scan_c);
 }
 
+// A quit while the notice hides the game, which cannot see the key: the end
+// the game's own quit makes. The back end's stop_terminal puts the screen
+// back, the break handlers are given back, and the program ends with status
+// 0. Called by the back end as it takes the key.
+[[noreturn]] void quit_from_small_window();
+
 }  // namespace console

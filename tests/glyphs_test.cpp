@@ -1,5 +1,5 @@
-// The tables that decide how a cell looks on a terminal: the CP437 glyphs,
-// their ASCII stand-ins and the PC colour map.
+// The tables that decide how a cell looks on every platform: the CP437
+// glyphs and their ASCII stand-ins.
 #include "console/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <set>
 #include <string_view>
-
-#include "console/terminal/presenter.h"
 
 namespace {
 
@@ -103,22 +101,6 @@ TEST(Glyphs, AsciiStandInsKeepAsciiAndBlanks) {
     EXPECT_EQ(console::cp437_ascii(130), 'e') << "e acute reads as e";
     EXPECT_EQ(console::cp437_ascii(196), '-');
     EXPECT_EQ(console::cp437_ascii(179), '|');
-}
-
-// PC colour bits: 1 blue, 2 green, 4 red, 8 bright. ANSI: 1 red, 2 green, 4
-// blue, 8 bright. The map must move each bit to its meaning.
-TEST(Glyphs, ColoursMapByMeaning) {
-    std::set<int> used;
-    for (int pc = 0; pc < 16; ++pc) {
-        const int ansi = console::terminal::terminal_colour[static_cast<std::size_t>(pc)];
-        EXPECT_EQ((ansi & 4) != 0, (pc & 1) != 0) << "blue of PC colour " << pc;
-        EXPECT_EQ((ansi & 2) != 0, (pc & 2) != 0) << "green of PC colour " << pc;
-        EXPECT_EQ((ansi & 1) != 0, (pc & 4) != 0) << "red of PC colour " << pc;
-        EXPECT_EQ((ansi & 8) != 0, (pc & 8) != 0) << "brightness of PC colour " << pc;
-        used.insert(ansi);
-    }
-    EXPECT_EQ(used.size(), 16u);
-    EXPECT_EQ(console::terminal::terminal_colour[6], 3) << "brown is the terminal's dark yellow";
 }
 
 }  // namespace

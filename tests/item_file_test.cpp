@@ -1,22 +1,31 @@
 #include "items/item_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/environment.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#endif
 
 namespace {
 
 using items::ItemEntry;
 using items::ItemTable;
+using test_support::clear_environment;
+using test_support::set_environment;
 
 constexpr char sentinel = '~';
 
@@ -51,26 +60,55 @@ std::vector<std::string> numbered_lines(std::int32_t n) {
     return lines;
 }
 
-// The lowest free descriptor: unchanged across a load when the file was closed.
-int lowest_free_descriptor() {
-    const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    close(probe);
-    return probe;
-}
+// Tells whether the file a load read was closed again. On Unix the lowest
+// free descriptor is the same as before the load; on Windows an open file
+// cannot be deleted.
+class ClosedCheck {
+  public:
+    ClosedCheck() {
+#ifndef _WIN32
+        free_before_ = lowest_free_descriptor();
+#endif
+    }
+
+    [[nodiscard]] bool closed([[maybe_unused]] const std::string& path) const {
+#ifdef _WIN32
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        return !error;
+#else
+        return lowest_free_descriptor() == free_before_;
+#endif
+    }
+
+  private:
+#ifndef _WIN32
+    static int lowest_free_descriptor() {
+        const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        close(probe);
+        return probe;
+    }
+    int free_before_ = -1;
+#endif
+};
 
 class ItemFile : public testing::Test {
   protected:
+    // A folder of its own: tests of other builds may run at the same time.
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "qbd-items-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+            const std::filesystem::path folder =
+                std::filesystem::temp_directory_path() / ("qbd-items-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder)) folder_ = folder;
+        }
+        ASSERT_FALSE(folder_.empty());
         for (ItemEntry& entry : table_) entry.fill(sentinel);
     }
     void TearDown() override {
-        unsetenv("nki\\classic.nki");
-        unsetenv("NKI\\Classic.NKI");
-        std::filesystem::remove_all(folder_);
+        clear_environment("nki\\classic.nki");
+        clear_environment("NKI\\Classic.NKI");
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
     }
 
     std::string write_file(const std::string& name, const std::string& bytes) {
@@ -165,9 +203,9 @@ TEST_F(ItemFile, LoadFollowsTheByteRules) {
         SCOPED_TRACE(c.reason);
         for (ItemEntry& entry : table_) entry.fill(sentinel);
         const std::string path = write_file("case.nki", c.bytes);
-        const int free_before = lowest_free_descriptor();
+        const ClosedCheck check;
         EXPECT_EQ(load(c.count, path), c.status);
-        EXPECT_EQ(lowest_free_descriptor(), free_before) << "the file was closed";
+        EXPECT_TRUE(check.closed(path)) << "the file was closed";
         expect_entries(c.lines);
     }
 }
@@ -186,17 +224,20 @@ TEST_F(ItemFile, GameNameIsRelativeWithBackslash) {
 
 TEST_F(ItemFile, EnvironmentNamesTheFileInAnyLetterCase) {
     const std::string path = write_file("elsewhere.nki", "from the environment\n");
-    ASSERT_EQ(setenv("NKI\\Classic.NKI", path.c_str(), 1), 0);
+    ASSERT_TRUE(set_environment("NKI\\Classic.NKI", path.c_str()));
     std::int32_t status = 12345;
     items::load_item_file(1, table_, padded("  nki\\classic.nki"), status);
     EXPECT_EQ(status, 0) << "blanks trimmed, then the override applies";
     expect_entries({"from the environment"});
 }
 
+#ifndef _WIN32
+// Names that only Unix takes: a backslash and blanks at the ends are part of
+// a file's name there.
 TEST_F(ItemFile, EnvironmentValueIsANativePathAsItStands) {
     // A backslash in the value is part of a Linux file name, not a separator.
     const std::string path = write_file("odd\\name.nki", "backslash kept\n");
-    ASSERT_EQ(setenv("nki\\classic.nki", path.c_str(), 1), 0);
+    ASSERT_TRUE(set_environment("nki\\classic.nki", path.c_str()));
     std::int32_t status = 12345;
     items::load_item_file(1, table_, padded("nki\\classic.nki"), status);
     EXPECT_EQ(status, 0);
@@ -209,7 +250,7 @@ TEST_F(ItemFile, EnvironmentValueIsANativePathAsItStands) {
 TEST_F(ItemFile, NativePathIsUsedAsItStands) {
     const std::string path = write_file(" odd\\name.nki ", "named natively\n");
     write_file("overridden.nki", "from the environment\n");
-    ASSERT_EQ(setenv("nki\\classic.nki", (folder_ / "overridden.nki").c_str(), 1), 0);
+    ASSERT_TRUE(set_environment("nki\\classic.nki", (folder_ / "overridden.nki").c_str()));
     std::int32_t status = 12345;
     items::load_native_item_file(1, table_, path, status);
     EXPECT_EQ(status, 0);
@@ -218,6 +259,7 @@ TEST_F(ItemFile, NativePathIsUsedAsItStands) {
     items::load_native_item_file(1, table_, (folder_ / "missing.nki").string(), status);
     EXPECT_EQ(status, items::status_not_found);
 }
+#endif
 
 struct FailureCase {
     const char* reason;
@@ -236,26 +278,33 @@ TEST_F(ItemFile, FailuresLeaveTheTableUntouched) {
         {"a file used as a folder", "plain.nki/classic.nki", 200, 21},
         {"a folder is no item file", "a folder", 200, 9},
         {"a folder is refused before any read", "a folder", 0, 9},
+#ifndef _WIN32
         {"the system's read fails at once", "/proc/self/mem", 200, 9},
         {"a name longer than the system takes", std::string(PATH_MAX + 10, 'n'), 200, 9},
+#endif
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.reason);
         const std::string path = c.path.front() == '/' ? c.path : (folder_ / c.path).string();
-        ASSERT_EQ(setenv("nki\\classic.nki", path.c_str(), 1), 0);
-        const int free_before = lowest_free_descriptor();
+        ASSERT_TRUE(set_environment("nki\\classic.nki", path.c_str()));
+#ifndef _WIN32
+        const ClosedCheck check;
+#endif
         std::int32_t status = 12345;
         items::load_item_file(c.count, table_, padded("nki\\classic.nki"), status);
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(lowest_free_descriptor(), free_before);
+#ifndef _WIN32
+        EXPECT_TRUE(check.closed(path));
+#endif
         expect_entries({});
     }
 }
 
+#ifndef _WIN32
 // A running program cannot be opened for writing, not even by root: only a
 // read-only open loads it.
 TEST_F(ItemFile, OpensForReadingOnly) {
-    ASSERT_EQ(setenv("nki\\classic.nki", "/proc/self/exe", 1), 0);
+    ASSERT_TRUE(set_environment("nki\\classic.nki", "/proc/self/exe"));
     std::int32_t status = 12345;
     items::load_item_file(1, table_, padded("nki\\classic.nki"), status);
     EXPECT_EQ(status, 0);
@@ -265,5 +314,6 @@ TEST_F(ItemFile, OpensForReadingOnly) {
     EXPECT_EQ(load(1, path), 0);
     EXPECT_EQ(entry_text(table_[0]), expected_entry("kept read-only"));
 }
+#endif
 
 }  // namespace

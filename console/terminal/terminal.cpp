@@ -302,20 +302,12 @@ void handle_signals() {
     if (take_resize()) query_size();
 }
 
-// A quit while the notice hides the game, which cannot see the key: the end
-// the game's own quit makes, with the terminal put back and status 0.
-[[noreturn]] void quit_from_notice() {
-    stop_terminal();
-    remove_break_handlers();
-    std::exit(0);
-}
-
 // backend_wait reads only while the queue has queue_reserve free slots, more
 // than one read can bring, so the queue always takes the key. While the
 // notice shows, the hidden game gets no keys at all.
 void take_key(BiosKey key) {
     if (presenter_too_small()) {
-        if (quits_small_window(key)) quit_from_notice();
+        if (quits_small_window(key)) quit_from_small_window();
         return;
     }
     static_cast<void>(detail::queue_key(key));

@@ -48,10 +48,12 @@ bool cursor_wanted = false;
 bool cursor_shown = false;
 
 std::array<CHAR_INFO, screen_cells> frame{};
-std::array<INPUT_RECORD, 128> records{};
 
-// Room for what one read of records can bring, so the queue takes every key.
-constexpr std::int32_t queue_reserve = static_cast<std::int32_t>(records.size());
+// A held key comes as one record with its repeat count; the PC queued each
+// repeat. What the queue had no room for waits here, and no record is read
+// until it is all queued.
+BiosKey held_key{};
+std::int32_t held_repeats = 0;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
@@ -152,12 +154,8 @@ void fit_window() {
     room = window_has_room();
 }
 
-// A quit while the notice hides the game, which cannot see the key: the end
-// the game's own quit makes, with the console put back and status 0.
-[[noreturn]] void quit_from_notice() {
-    stop_terminal();
-    remove_break_handlers();
-    std::exit(0);
+void queue_held_keys() {
+    while (held_repeats > 0 && detail::queue_key(held_key)) --held_repeats;
 }
 
 void take_key(const KEY_EVENT_RECORD& key) {
@@ -167,34 +165,35 @@ void take_key(const KEY_EVENT_RECORD& key) {
                        keystroke))
         return;
     if (!room) {  // the hidden game gets no keys at all
-        if (quits_small_window(keystroke)) quit_from_notice();
+        if (quits_small_window(keystroke)) quit_from_small_window();
         return;
     }
-    // A held key comes once with its repeat count; the PC queued each.
-    for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n)
-        if (!detail::queue_key(keystroke)) break;
+    held_key = keystroke;
+    held_repeats = std::max<std::int32_t>(key.wRepeatCount, 1);
+    queue_held_keys();
 }
 
 // Mouse, focus and menu events are dropped.
-void take_records(DWORD count) {
-    for (DWORD i = 0; i < count; ++i) {
-        const INPUT_RECORD& record = records[i];
-        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            room = window_has_room();
-            shown_known = false;  // the console may have lost or moved cells
-        } else if (record.EventType == KEY_EVENT) {
-            take_key(record.Event.KeyEvent);
-        }
+void take_record(const INPUT_RECORD& record) {
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        room = window_has_room();
+        shown_known = false;  // the console may have lost or moved cells
+    } else if (record.EventType == KEY_EVENT) {
+        take_key(record.Event.KeyEvent);
     }
 }
 
+// One record at a time, and only while every key so far is queued: what the
+// queue cannot take stays in the console's input buffer.
 void read_input() {
     DWORD pending = 0;
-    if (GetNumberOfConsoleInputEvents(saved.input, &pending) == 0 || pending == 0) return;
-    DWORD count = 0;
-    const DWORD wanted = std::min<DWORD>(pending, static_cast<DWORD>(records.size()));
-    if (ReadConsoleInputW(saved.input, records.data(), wanted, &count) == 0) return;
-    take_records(count);
+    while (held_repeats == 0 && detail::queue_free_slots() > 0 &&
+           GetNumberOfConsoleInputEvents(saved.input, &pending) != 0 && pending > 0) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (ReadConsoleInputW(saved.input, &record, 1, &count) == 0 || count == 0) return;
+        take_record(record);
+    }
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS* exception) {
@@ -280,7 +279,8 @@ bool backend_active() {
 void backend_wait(std::int32_t timeout_ms) {
     present();
     const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
-    if (queue_free_slots() < queue_reserve) {
+    queue_held_keys();
+    if (held_repeats > 0 || queue_free_slots() == 0) {
         Sleep(timeout == INFINITE ? 10 : timeout);
         return;
     }
@@ -315,7 +315,7 @@ std::int32_t start_terminal(const char*& error_text) {
         CloseHandle(saved.output);
         saved.output = INVALID_HANDLE_VALUE;
         error_text = "the console cannot give the game a screen buffer of its own";
-        return terminal_unaddressable;
+        return terminal_no_screen;
     }
     // The crash paths first, then the console's modes.
     previous_filter = SetUnhandledExceptionFilter(on_crash);

@@ -1,14 +1,15 @@
 // The file services on Windows.
-#include <fcntl.h>
-#include <io.h>
 #include <stdlib.h>
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "console/file_services.h"
+#include "console/pc_services.h"
+#include "console/windows/break_event.h"
 
 namespace console {
 
@@ -55,20 +56,102 @@ std::int32_t test_file(const char* native_name) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_refused : file_found;
 }
 
-// Binary mode: the reader sees every CR, LF and Ctrl-Z as the file holds it.
-FileHandle open_file(const char* native_name) {
-    const int descriptor = _open(native_name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    return descriptor < 0 ? no_file : descriptor;
+/*
+ * Every file is opened for overlapped reads, so that a wait for its bytes
+ * (a pipe whose writer is slow) can also watch the break event, as the Unix
+ * side polls its descriptor and the break pipe. An overlapped handle keeps
+ * no position of its own: a disk file's is kept here. Reads take the bytes
+ * as the file holds them; no C library sits between.
+ */
+namespace {
+
+struct OpenFile {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::uint64_t position = 0;
+};
+
+std::array<OpenFile, 4> open_files{};  // the reader holds one at a time
+HANDLE read_done = nullptr;            // the event of the read in progress
+
+OpenFile* file_of(FileHandle file) {
+    if (file < 0 || file >= static_cast<FileHandle>(open_files.size())) return nullptr;
+    OpenFile& open = open_files[static_cast<std::size_t>(file)];
+    return open.handle == INVALID_HANDLE_VALUE ? nullptr : &open;
 }
 
+// Until the read is done (true) or a break comes (false: the read is called
+// off). A break from before the watch began may have left the event set: it
+// is reset, and the flag decides.
+bool await_read(HANDLE handle, OVERLAPPED& request) {
+    for (;;) {
+        if (break_struck()) break;
+        const std::array<HANDLE, 2> waited{read_done, windows::break_event()};
+        const DWORD count = waited[1] != nullptr ? 2 : 1;
+        const DWORD woken = WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken != WAIT_OBJECT_0 + 1) break;
+        ResetEvent(waited[1]);
+    }
+    CancelIoEx(handle, &request);
+    DWORD ignored = 0;
+    GetOverlappedResult(handle, &request, &ignored, TRUE);
+    return false;
+}
+
+std::int32_t read_error(DWORD error) {
+    return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+}  // namespace
+
+// Shared for reading and writing, as the C library opens a file. A pipe with
+// no free instance is refused at once, never waited for.
+FileHandle open_file(const char* native_name) {
+    if (read_done == nullptr) read_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (read_done == nullptr) return no_file;
+    for (std::size_t slot = 0; slot < open_files.size(); ++slot) {
+        if (open_files[slot].handle != INVALID_HANDLE_VALUE) continue;
+        const HANDLE handle =
+            CreateFileA(native_name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return no_file;
+        open_files[slot] = OpenFile{handle, 0};
+        return static_cast<FileHandle>(slot);
+    }
+    return no_file;
+}
+
+// A disk file ends with ERROR_HANDLE_EOF, a pipe when its writer has gone;
+// a message longer than into comes in parts.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
-    const unsigned int size =
-        into.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<unsigned int>(into.size());
-    return _read(file, into.data(), size);
+    OpenFile* const open = file_of(file);
+    if (open == nullptr || break_struck()) return -1;
+    const DWORD size = into.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(into.size());
+    OVERLAPPED request{};
+    request.Offset = static_cast<DWORD>(open->position);
+    request.OffsetHigh = static_cast<DWORD>(open->position >> 32);
+    request.hEvent = read_done;
+    if (ReadFile(open->handle, into.data(), size, nullptr, &request) == 0) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_IO_PENDING) {
+            if (!await_read(open->handle, request)) return -1;
+        } else if (error != ERROR_MORE_DATA) {
+            return read_error(error);
+        }
+    }
+    DWORD got = 0;
+    if (GetOverlappedResult(open->handle, &request, &got, FALSE) == 0 &&
+        GetLastError() != ERROR_MORE_DATA)
+        return read_error(GetLastError());
+    open->position += got;
+    return static_cast<std::int32_t>(got);
 }
 
 void close_file(FileHandle file) {
-    _close(file);
+    OpenFile* const open = file_of(file);
+    if (open == nullptr) return;
+    CloseHandle(open->handle);
+    *open = OpenFile{};
 }
 
 }  // namespace console

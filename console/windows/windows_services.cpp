@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "console/services_internal.h"
+#include "console/windows/break_event.h"
 #include "console/windows/console_session.h"
 
 namespace console::windows {
@@ -16,7 +17,16 @@ namespace {
 
 // The game's one message on standard output carries its own CR LF, as DOS
 // wrote it: the C library must not add another CR before the LF.
-[[maybe_unused]] const int output_in_binary = _setmode(_fileno(stdout), _O_BINARY);
+void put_output_in_binary() {
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+HANDLE break_set = nullptr;  // what break_event gives
+
+void note_and_wake() {
+    detail::note_break();
+    if (break_set != nullptr) SetEvent(break_set);
+}
 
 using SignalHandler = void (*)(int);
 SignalHandler previous_sigint = SIG_DFL;
@@ -26,7 +36,7 @@ SignalHandler previous_sigbreak = SIG_DFL;
 // console's are.
 void on_break_signal(int signal_number) {
     std::signal(signal_number, on_break_signal);  // the C library resets it first
-    detail::note_break();
+    note_and_wake();
 }
 
 // Runs on a thread of its own that the system starts for each event.
@@ -34,7 +44,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:  // only while input is processed: during the load
         case CTRL_BREAK_EVENT:
-            detail::note_break();
+            note_and_wake();
             return TRUE;
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
@@ -46,6 +56,10 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 
 }  // namespace
+
+HANDLE break_event() {
+    return break_set;
+}
 
 }  // namespace console::windows
 
@@ -63,7 +77,12 @@ void platform_sleep_ms(std::uint32_t ms) {
     Sleep(ms);
 }
 
+// First in the game's start (install_break_handlers leads main), before the
+// load can print its message.
 void platform_install_break_handlers() {
+    windows::put_output_in_binary();
+    if (windows::break_set == nullptr)
+        windows::break_set = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(windows::on_console_event, TRUE);
     windows::previous_sigint = std::signal(SIGINT, windows::on_break_signal);
     windows::previous_sigbreak = std::signal(SIGBREAK, windows::on_break_signal);

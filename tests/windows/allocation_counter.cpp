@@ -1,8 +1,17 @@
 // Counts the allocations of a test build of the Windows game, through the
-// allocator hooks. Counting starts at the first wait of the console side
-// (its backend_wait wrapped at link time), when start-up is over: the item
-// file is read and the title screen is up. At exit the counts go to the file
-// that QBD_ALLOC_COUNTS names, as "start-up N\nafter M\n".
+// allocator hooks. Counting starts at the first wait of the console side,
+// when start-up is over: the item file is read and the title screen is up.
+// At exit the counts go to the file that QBD_ALLOC_COUNTS names, as
+// "start-up N\nafter M\n".
+//
+// The wait is console::detail::backend_wait(std::int32_t), caught with
+// -Wl,--wrap, which knows only the linker's name: QBD_COUNTED_WAIT, set with
+// the link option in unit_tests.cmake, is its mangled name, and the two
+// routines below take theirs from it. A change cannot pass unseen: a new
+// name, namespace or signature leaves __real_ of the old one undefined, and
+// this build fails to link; a call that escapes the wrap (one from inside
+// the object that defines the wait) never starts the count, so no counts are
+// written and the wine test of the allocations fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +19,9 @@
 
 #include "tests/support/alloc_hooks.h"
 
-extern "C" {
-void __real__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms);
-void __wrap__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms);
-}
+// Of external linkage: the linker must see both names.
+void real_wait(std::int32_t timeout_ms) __asm__("__real_" QBD_COUNTED_WAIT);
+void counted_wait(std::int32_t timeout_ms) __asm__("__wrap_" QBD_COUNTED_WAIT);
 
 namespace {
 
@@ -43,11 +51,11 @@ void alloc_hooks::note_allocation(std::size_t) {
 
 void alloc_hooks::note_free(const void*) {}
 
-// console::detail::backend_wait, by its mangled name.
-void __wrap__ZN7console6detail12backend_waitEi(std::int32_t timeout_ms) {
+// Each wait of the game passes here on its way to the real one.
+void counted_wait(std::int32_t timeout_ms) {
     if (!started) {
         std::atexit(report);  // before counting starts: atexit may allocate
         started = true;
     }
-    __real__ZN7console6detail12backend_waitEi(timeout_ms);
+    real_wait(timeout_ms);
 }

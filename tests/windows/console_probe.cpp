@@ -4,7 +4,10 @@
 // character, scan code and Ctrl flag of the last key. z ends it. s shrinks
 // the active screen buffer to 60x20, as a player shrinking the console window
 // would, and gives it 80x25 again once a file named "grow" appears in the
-// current folder (keys do not reach the probe while the notice shows).
+// current folder (keys do not reach the probe while the notice shows). r
+// puts a held x into the console's input, one record with a repeat count of
+// held_repeats, more than the type-ahead queue holds, then an e; the probe
+// counts the x keys up to the e and shows "repeats N" on row 14.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +18,26 @@
 #include "console/text_screen.h"
 
 namespace {
+
+constexpr WORD held_repeats = 5000;
+
+void hold_x_then_e() {
+    INPUT_RECORD records[2]{};
+    for (INPUT_RECORD& record : records) {
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+    }
+    records[0].Event.KeyEvent.wRepeatCount = held_repeats;
+    records[0].Event.KeyEvent.wVirtualKeyCode = 'X';
+    records[0].Event.KeyEvent.wVirtualScanCode = 0x2D;
+    records[0].Event.KeyEvent.uChar.UnicodeChar = L'x';
+    records[1].Event.KeyEvent.wVirtualKeyCode = 'E';
+    records[1].Event.KeyEvent.wVirtualScanCode = 0x12;
+    records[1].Event.KeyEvent.uChar.UnicodeChar = L'e';
+    DWORD written = 0;
+    WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records, 2, &written);
+}
 
 // The buffer the console shows now, the game's own, through CONOUT$.
 void resize_active_buffer(SHORT columns, SHORT rows) {
@@ -58,6 +81,12 @@ int main() {
             std::to_string(key.scan_code) + " " + std::to_string(key.ctrl) + "        ";
         console::print_text(0, 12, line, 7, 0);
         if (key.character == 'z') break;
+        if (key.character == 'r') {
+            hold_x_then_e();
+            int repeats = 0;
+            while (console::wait_key().character == 'x') ++repeats;
+            console::print_text(0, 14, "repeats " + std::to_string(repeats) + " ", 7, 0);
+        }
         if (key.character == 's') {
             resize_active_buffer(60, 20);
             CloseHandle(CreateThread(nullptr, 0, grow_when_asked, nullptr, 0, nullptr));

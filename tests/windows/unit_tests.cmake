@@ -8,16 +8,14 @@ add_subdirectory(${QBD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 include(GoogleTest)
 
 # These test the Unix side itself (the terminal's capabilities, key decoder,
-# presenter, key table and colours, the POSIX file services): they stay in
-# the Linux build.
+# presenter, key table and colours): they stay in the Linux build.
 # tests/windows/ holds their Windows counterparts.
 set(unix_only_tests
   capability_text_test.cpp
-  glyphs_test.cpp
-  item_file_test.cpp
   key_decoder_test.cpp
   presenter_margins_test.cpp
   presenter_test.cpp
+  terminal_colour_test.cpp
   web_keys_test.cpp
 )
 file(GLOB unit_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
@@ -47,8 +45,12 @@ add_executable(quillbarrowdance_counted ${PROJECT_SOURCE_DIR}/game/main.cpp
                $<TARGET_OBJECTS:qbd_alloc_hooks_wrap>)
 target_link_libraries(quillbarrowdance_counted PRIVATE qbd_game qbd_items qbd_random qbd_console
                       qbd_relaxed)
+# The count starts at the console's first wait, console::detail::backend_wait
+# (std::int32_t), caught by its mangled name: see allocation_counter.cpp.
+set(qbd_counted_wait _ZN7console6detail12backend_waitEi)
+target_compile_definitions(quillbarrowdance_counted PRIVATE QBD_COUNTED_WAIT="${qbd_counted_wait}")
 target_link_options(quillbarrowdance_counted PRIVATE ${qbd_wrap_allocator}
-                    -Wl,--wrap=_ZN7console6detail12backend_waitEi)
+                    -Wl,--wrap=${qbd_counted_wait})
 
 # Known cells and the keys as received, for the end-to-end tests under wine.
 add_executable(console_probe ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_probe.cpp)

@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "console/file_services.h"
+#include "console/pc_services.h"
 #include "items/item_file.h"
 
 namespace {
@@ -106,6 +109,78 @@ TEST_F(WindowsFiles, OverrideIsFoundInAnyCase) {
     items::load_item_file(200, table_, padded("nki\\classic.nki"), status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(console::find_environment_variable("nki\\classic.nk"), nullptr);
+}
+
+// An item file that is a named pipe, as a slow writer would feed it: the
+// read waits for the writer, and a break ends the wait at once.
+class WindowsPipe : public testing::Test {
+  protected:
+    void SetUp() override {
+        name_ = "\\\\.\\pipe\\qbd-pipe-" + std::to_string(GetCurrentProcessId());
+        server_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   1, 4096, 4096, 0, nullptr);
+        ASSERT_NE(server_, INVALID_HANDLE_VALUE);
+        console::install_break_handlers();
+        console::begin_break_watch();
+        file_ = console::open_file(name_.c_str());
+        ASSERT_NE(file_, console::no_file);
+    }
+    void TearDown() override {
+        if (writer_.joinable()) writer_.join();
+        console::close_file(file_);
+        if (server_ != INVALID_HANDLE_VALUE) CloseHandle(server_);
+        console::remove_break_handlers();
+    }
+
+  public:
+    void write(const std::string& bytes) const {
+        DWORD done = 0;
+        ASSERT_NE(
+            WriteFile(server_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr), 0);
+    }
+
+  protected:
+    // After a pause, so that the read is most likely waiting by then; the
+    // outcome is the same either way.
+    void later(void (*what)(WindowsPipe&)) {
+        writer_ = std::thread([this, what] {
+            Sleep(100);
+            what(*this);
+        });
+    }
+
+    std::string name_;
+    HANDLE server_ = INVALID_HANDLE_VALUE;
+    console::FileHandle file_ = console::no_file;
+    std::thread writer_;
+    std::array<char, 64> into_{};
+};
+
+TEST_F(WindowsPipe, WaitsForTheWriterUntilItHasGone) {
+    later([](WindowsPipe& pipe) { pipe.write("slow\r\n"); });
+    EXPECT_EQ(console::read_file(file_, into_), 6);
+    EXPECT_EQ(std::string(into_.data(), 6), "slow\r\n");
+    writer_.join();
+    CloseHandle(server_);
+    server_ = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(console::read_file(file_, into_), 0) << "the writer has gone: the end of the file";
+}
+
+TEST_F(WindowsPipe, BreakEndsTheWait) {
+    later([](WindowsPipe&) { std::raise(SIGBREAK); });
+    EXPECT_EQ(console::read_file(file_, into_), -1);
+    EXPECT_TRUE(console::break_struck());
+    EXPECT_EQ(console::read_file(file_, into_), -1) << "a break from before the call counts too";
+}
+
+// A break before the watch began leaves the event set; it must not end a
+// later read.
+TEST_F(WindowsPipe, BreakFromBeforeTheWatchIsForgotten) {
+    std::raise(SIGBREAK);
+    console::begin_break_watch();
+    later([](WindowsPipe& pipe) { pipe.write("late"); });
+    EXPECT_EQ(console::read_file(file_, into_), 4);
+    EXPECT_FALSE(console::break_struck());
 }
 
 }  // namespace

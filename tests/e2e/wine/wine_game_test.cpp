@@ -156,6 +156,17 @@ TEST_F(WineConsole, KeysArriveWithPcScanCodes) {
     expect_clean_exit();
 }
 
+// A held key comes as one record with its repeat count; every repeat is
+// queued, also past what the type-ahead queue holds at once, and in order
+// before the next key.
+TEST_F(WineConsole, HeldKeyGivesEveryRepeat) {
+    ASSERT_NO_FATAL_FAILURE(start_probe());
+    pane_->send_text("r");
+    EXPECT_TRUE(pane_->wait_for_text("repeats 5000 ", 30s)) << pane_->last_screen().row_text(14);
+    pane_->send_text("z");
+    expect_clean_exit();
+}
+
 // A console that shrinks below 80x25 (the probe shrinks the game's buffer,
 // as a player shrinking the window would; wine's console does not follow
 // the pane's own size) shows the notice and how to quit, and the hidden
