@@ -1,4 +1,5 @@
-// The file services on Unix, and the break wake their waits watch.
+// The file services over a POSIX C library, the terminal's and the page's, and
+// the break wake their waits watch.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
