@@ -1,6 +1,7 @@
 // The operating system's file services that the item reader stands on:
-// environment look-up, the existence test, open, sequential read and close.
-// Each platform's back end provides them.
+// environment look-up, the existence test, open, sequential read and close,
+// and the folder of the running command, where an installed game keeps its
+// item file. Each platform's back end provides them.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,17 @@ char native_path_separator();
 // The value of the first environment variable named like name, ASCII letters
 // compared in any case; nullptr when there is none.
 const char* find_environment_variable(std::string_view name);
+
+// Writes into into the native path of the folder that holds the running
+// command, started as program (argv[0]): the file program names when it
+// holds a separator, else the first program of that name along PATH (an
+// empty entry is the current folder), as the shell finds it; links and dots
+// resolved. The path is NUL-terminated, without a separator at its end (""
+// for the root). False, into then unspecified, when program is nullptr or
+// empty, when no such command is found, when the path does not fit, and
+// always on a system whose programs are not started as commands along a
+// PATH (Windows, the browser).
+bool find_command_folder(const char* program, std::span<char> into);
 
 // Whether native_name (NUL-terminated) can be opened as a file: file_found,
 // file_missing, or file_refused (a directory, or a name the system rejects).

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/file_services.h"
 #include "game/installed_items.h"
 #include "game/play.h"
 #include "items/item_file.h"
@@ -24,18 +23,20 @@ static_assert(item_file_name.size() <= item_file_path.size());
 
 }  // namespace
 
+// The one place that decides where the items come from: the override is
+// looked up here alone, and each later choice applies only when no earlier
+// one did.
 void load_items(const char* command_file, const char* program, std::int32_t& status) {
     const auto table = item_table();
-    // The loader looks the variable up itself; asking here only decides
-    // whether a file named on the command line may take its place.
-    const bool overridden = console::find_environment_variable(item_file_name) != nullptr;
-    if (command_file != nullptr && !overridden) {
-        items::load_native_item_file(items::item_count, table, command_file, status);
+    const std::string_view path(item_file_path.data(), item_file_path.size());
+    const char* chosen = items::find_item_file_override(path);
+    if (chosen == nullptr) chosen = command_file;
+    if (chosen != nullptr) {
+        items::load_native_item_file(items::item_count, table, chosen, status);
         return;
     }
-    items::load_item_file(items::item_count, table,
-                          std::string_view(item_file_path.data(), item_file_path.size()), status);
-    if (status != items::status_not_found || overridden) return;
+    items::load_named_item_file(items::item_count, table, path, status);
+    if (status != items::status_not_found) return;
     const char* installed = find_installed_item_file(program);
     if (installed != nullptr)
         items::load_native_item_file(items::item_count, table, installed, status);

@@ -17,7 +17,7 @@ inline constexpr std::string_view item_file_name = "nki\\classic.nki";
 // - the override variable, when it is set: its file, and nothing else;
 // - command_file (the --items FILE of the command line), when not nullptr:
 //   that file, a native path, and nothing else;
-// - item_file_name, through load_item_file;
+// - item_file_name, read as load_item_file reads it;
 // - only when nothing of that name exists, and only in an installed game:
 //   the item file installed with it, found from program (argv[0]).
 void load_items(const char* command_file, const char* program, std::int32_t& status);

@@ -182,11 +182,20 @@ void read_named_file(std::int32_t count, std::span<ItemEntry> table, bool native
 
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status) {
-    const std::string_view name = trim_blanks(path);
-    const char* override_value = console::find_environment_variable(name);
-    const bool native = override_value != nullptr ? make_native_name(override_value, true)
-                                                  : make_native_name(name, false);
-    read_named_file(count, table, native, status);
+    const char* override_value = find_item_file_override(path);
+    if (override_value != nullptr)
+        load_native_item_file(count, table, override_value, status);
+    else
+        load_named_item_file(count, table, path, status);
+}
+
+const char* find_item_file_override(std::string_view path) {
+    return console::find_environment_variable(trim_blanks(path));
+}
+
+void load_named_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                          std::int32_t& status) {
+    read_named_file(count, table, make_native_name(trim_blanks(path), false), status);
 }
 
 void load_native_item_file(std::int32_t count, std::span<ItemEntry> table,

@@ -48,6 +48,17 @@ inline constexpr std::int32_t status_not_found = 21;  // nothing of that name ex
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status);
 
+// The value of the environment variable named like path's name (path without
+// leading and trailing blanks), letters compared in any case, the first such
+// in the environment: the native path that replaces the name in
+// load_item_file. nullptr when there is none.
+const char* find_item_file_override(std::string_view path);
+
+// Reads as load_item_file does, from the file path names, with no override
+// looked up: for a caller that asked find_item_file_override itself.
+void load_named_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                          std::int32_t& status);
+
 // Reads as load_item_file does, from the file at native_path: a path of this
 // system used as it stands, with no blanks trimmed, no override looked up and
 // no separator changed. For a file the player named on the command line, or

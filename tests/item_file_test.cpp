@@ -244,6 +244,27 @@ TEST_F(ItemFile, EnvironmentValueIsANativePathAsItStands) {
     expect_entries({"backslash kept"});
 }
 
+// The game asks for the override once and decides itself; the named load
+// then reads the name as it stands, whatever the environment says.
+TEST_F(ItemFile, OverrideIsFoundApartFromTheNamedLoad) {
+    std::filesystem::create_directory(folder_ / "nki");
+    write_file("nki/classic.nki", "from the folder\n");
+    const std::string elsewhere = write_file("elsewhere.nki", "from the environment\n");
+    EXPECT_EQ(items::find_item_file_override(padded("nki\\classic.nki")), nullptr);
+    ASSERT_EQ(setenv("NKI\\Classic.NKI", elsewhere.c_str(), 1), 0);
+    const char* found = items::find_item_file_override(padded("  nki\\classic.nki"));
+    ASSERT_NE(found, nullptr) << "blanks trimmed, letters in any case";
+    EXPECT_EQ(std::string(found), elsewhere);
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    std::int32_t status = 12345;
+    items::load_named_item_file(1, table_, padded("nki\\classic.nki"), status);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(status, 0);
+    expect_entries({"from the folder"});
+}
+
 // A path named on the command line is this system's own: the blanks and the
 // backslash of " odd\name.nki " belong to the file's name, and the override
 // that would replace the game's own name has no say.

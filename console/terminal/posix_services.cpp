@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "console/posix/break_wake.h"
 #include "console/services_internal.h"
-#include "console/terminal/break_wake.h"
 #include "console/terminal/terminal_guard.h"
 
 namespace console::terminal {
@@ -17,7 +17,7 @@ struct sigaction previous_sigint {};
 void on_break(int) {
     detail::note_break();
     wake_terminal_wait();
-    wake_for_break();
+    posix::wake_for_break();
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void platform_sleep_ms(std::uint32_t ms) {
 // Ctrl-C from a cooked terminal and SIGINT from outside; raw mode turns the
 // key into a keystroke instead.
 void platform_install_break_handlers() {
-    open_break_wake();
+    posix::open_break_wake();
     struct sigaction action {};
     action.sa_handler = on_break;
     sigemptyset(&action.sa_mask);
@@ -55,7 +55,7 @@ void platform_install_break_handlers() {
 
 void platform_remove_break_handlers() {
     sigaction(SIGINT, &previous_sigint, nullptr);
-    close_break_wake();
+    posix::close_break_wake();
 }
 
 }  // namespace console::detail

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <span>
 
+#include "console/posix/self_pipe.h"
+
 namespace console::terminal {
 
 namespace {
@@ -89,7 +91,7 @@ volatile sig_atomic_t armed = 0;
 std::array<char, restore_capacity> restore_bytes{};
 std::size_t restore_length = 0;
 termios saved_modes{};
-int wake_pipe[2] = {-1, -1};
+posix::SelfPipe wake_pipe{};
 
 // A descriptor of the terminal of our own, non-blocking, so that waiting for
 // room never changes the flags the shell shares with us. Where the terminal
@@ -181,8 +183,9 @@ void note_hang_up() {
  * attempt is over.
  */
 bool await_room(std::int64_t deadline) {
-    std::array<pollfd, 2> watched{{{output, POLLOUT, 0}, {wake_pipe[0], POLLIN, 0}}};
-    const bool watch_wake = deadline < 0 && wake_pipe[0] >= 0;
+    const int wake = posix::self_pipe_descriptor(wake_pipe);
+    std::array<pollfd, 2> watched{{{output, POLLOUT, 0}, {wake, POLLIN, 0}}};
+    const bool watch_wake = deadline < 0 && wake >= 0;
     int timeout = -1;
     if (deadline >= 0) {
         const std::int64_t left = deadline - monotonic_ms();
@@ -197,13 +200,6 @@ bool await_room(std::int64_t deadline) {
         missed_wake = 1;
     }
     return true;
-}
-
-void close_wake_pipe() {
-    for (int& end : wake_pipe) {
-        if (end >= 0) close(end);
-        end = -1;
-    }
 }
 
 void open_output() {
@@ -290,7 +286,7 @@ std::int64_t monotonic_ms() {
 }
 
 std::int32_t install_terminal_guard() {
-    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return guard_no_wake_pipe;
+    if (!posix::open_self_pipe(wake_pipe)) return guard_no_wake_pipe;
     noted_ending = 0;
     crashing = 0;
     stop_asked = 0;
@@ -302,13 +298,13 @@ std::int32_t install_terminal_guard() {
     stack.ss_sp = crash_stack.data();
     stack.ss_size = crash_stack.size();
     if (sigaltstack(&stack, &previous_stack) != 0) {
-        close_wake_pipe();
+        posix::close_self_pipe(wake_pipe);
         return guard_no_signal_stack;
     }
     if (!install_handlers()) {
         remove_handlers();
         sigaltstack(&previous_stack, nullptr);
-        close_wake_pipe();
+        posix::close_self_pipe(wake_pipe);
         return guard_no_handler;
     }
     open_output();
@@ -318,7 +314,7 @@ std::int32_t install_terminal_guard() {
 void remove_terminal_guard() {
     remove_handlers();
     sigaltstack(&previous_stack, nullptr);
-    close_wake_pipe();
+    posix::close_self_pipe(wake_pipe);
     if (output != STDOUT_FILENO) close(output);
     output = STDOUT_FILENO;
     output_blocks = true;
@@ -358,13 +354,11 @@ bool take_resize() {
 }
 
 int wake_descriptor() {
-    return wake_pipe[0];
+    return posix::self_pipe_descriptor(wake_pipe);
 }
 
 void drain_wake() {
-    std::array<char, 64> drained{};
-    while (read(wake_pipe[0], drained.data(), drained.size()) > 0) {
-    }
+    posix::drain_self_pipe(wake_pipe);
 }
 
 bool take_missed_wake() {
@@ -372,12 +366,7 @@ bool take_missed_wake() {
 }
 
 void wake_terminal_wait() {
-    const int saved_errno = errno;
-    if (wake_pipe[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t ignored = write(wake_pipe[1], &byte, 1);
-    }
-    errno = saved_errno;
+    posix::wake_self_pipe(wake_pipe);
 }
 
 }  // namespace console::terminal

@@ -7,26 +7,12 @@
 #include <span>
 #include <string_view>
 
+#include "console/environment.h"
 #include "console/file_services.h"
 #include "console/pc_services.h"
 #include "console/windows/break_event.h"
 
 namespace console {
-
-namespace {
-
-char lower_ascii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    return true;
-}
-
-}  // namespace
 
 char native_path_separator() {
     return '\\';
@@ -35,15 +21,7 @@ char native_path_separator() {
 // Windows keeps variable names without regard to case already; the C
 // library's copy of the environment is searched the same way.
 const char* find_environment_variable(std::string_view name) {
-    if (_environ == nullptr) return nullptr;
-    for (char** entry = _environ; *entry != nullptr; ++entry) {
-        const std::string_view variable(*entry);
-        // Names such as "=C:" (the current folder of a drive) start with '='.
-        const std::size_t equals = variable.find('=', 1);
-        if (equals == std::string_view::npos) continue;
-        if (same_name(variable.substr(0, equals), name)) return *entry + equals + 1;
-    }
-    return nullptr;
+    return find_in_environment(_environ, name);
 }
 
 std::int32_t test_file(const char* native_name) {

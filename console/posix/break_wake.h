@@ -3,7 +3,7 @@
 // wait however the file behaves.
 #pragma once
 
-namespace console::terminal {
+namespace console::posix {
 
 // Opened when the break handlers go in, closed when they come out. Without
 // it (a back end that has no break to take over) the waits watch the file
@@ -19,4 +19,4 @@ void wake_for_break();
 int break_wake_descriptor();
 void drain_break_wake();
 
-}  // namespace console::terminal
+}  // namespace console::posix

@@ -1,0 +1,13 @@
+// Windows and the browser start no command along a PATH: a game there keeps
+// its item file where the player runs it, and has no folder to look up.
+#include <span>
+
+#include "console/file_services.h"
+
+namespace console {
+
+bool find_command_folder(const char*, std::span<char>) {
+    return false;
+}
+
+}  // namespace console
