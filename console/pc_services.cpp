@@ -1,7 +1,6 @@
 #include "console/pc_services.h"
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,7 +21,6 @@ std::int32_t queue_size = 0;
 
 bool last_key_ctrl = false;
 
-volatile std::sig_atomic_t break_flag = 0;
 bool break_handlers_installed = false;
 
 const detail::VirtualSide* virtual_side = nullptr;
@@ -63,10 +61,6 @@ bool queue_empty() {
 }
 std::int32_t queue_free_slots() {
     return queue_capacity - queue_size;
-}
-
-void note_break() {
-    break_flag = 1;
 }
 
 void attach_virtual_side(const VirtualSide& side) {
@@ -162,13 +156,6 @@ void remove_break_handlers() {
     if (!break_handlers_installed) return;
     detail::platform_remove_break_handlers();
     break_handlers_installed = false;
-}
-
-void begin_break_watch() {
-    break_flag = 0;
-}
-bool break_struck() {
-    return break_flag != 0;
 }
 
 }  // namespace console
