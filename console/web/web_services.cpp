@@ -14,7 +14,7 @@
 // The page's side, in web_library.js. qbd_page_sleep is the one call that
 // suspends the program.
 extern "C" {
-void qbd_page_show(const std::uint8_t* cells);
+void qbd_page_show(const std::uint8_t* cells, std::int32_t bytes);
 void qbd_page_sleep(std::int32_t timeout_ms);  // -1: until a key comes
 std::int32_t qbd_page_next_key();              // -1 when none is held
 double qbd_page_ms_since_midnight();
@@ -54,9 +54,30 @@ bool take_page_keys() {
 
 }  // namespace console::web
 
-// What the page asks of the program before it runs: the glyphs and the key
-// table, both kept here so that every platform shows and reads the same.
+// What the page asks of the program before it runs: the screen's size, the
+// glyphs, the key table and how a key is packed, all kept here so that every
+// platform shows and reads the same.
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_screen_columns() {
+    return console::screen_columns;
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_screen_rows() {
+    return console::screen_rows;
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_key_ctrl_flag() {
+    return console::web::packed_ctrl;
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_key_alt_flag() {
+    return console::web::packed_alt;
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_key_text_shift() {
+    return console::web::packed_text_shift;
+}
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t qbd_glyph(std::int32_t byte) {
     return static_cast<std::uint32_t>(console::cp437_code_point(static_cast<std::uint8_t>(byte)));
@@ -89,7 +110,7 @@ std::int32_t start_terminal(const char*& error_text) {
 
 void stop_terminal() {
     if (!web::active) return;
-    qbd_page_show(video_memory().data());
+    qbd_page_show(video_memory().data(), static_cast<std::int32_t>(video_memory().size()));
     web::active = false;
 }
 
@@ -100,7 +121,7 @@ bool backend_active() {
 }
 
 void backend_wait(std::int32_t timeout_ms) {
-    qbd_page_show(video_memory().data());
+    qbd_page_show(video_memory().data(), static_cast<std::int32_t>(video_memory().size()));
     if (web::take_page_keys()) return;
     qbd_page_sleep(timeout_ms);
     static_cast<void>(web::take_page_keys());
