@@ -55,8 +55,9 @@ endforeach()
 find_program(MANDOC_HTML_PROGRAM mandoc REQUIRED)
 set(qbd_man_source ${PROJECT_BINARY_DIR}/docs/quillbarrowdance.6)
 add_custom_command(OUTPUT ${qbd_page_dir}/quillbarrowdance.6.html
-  COMMAND ${MANDOC_HTML_PROGRAM} -T html ${qbd_man_source} > ${qbd_page_dir}/quillbarrowdance.6.html
-  DEPENDS ${qbd_man_source}
+  COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC_HTML_PROGRAM} -DPAGE=${qbd_man_source}
+          -DOUTPUT=${qbd_page_dir}/quillbarrowdance.6.html -P ${qbd_web_dir}/manual_page.cmake
+  DEPENDS ${qbd_man_source} ${qbd_web_dir}/manual_page.cmake ${qbd_web_dir}/manual.html.in
   COMMENT "Writing the manual page as HTML")
 list(APPEND qbd_site_files ${qbd_page_dir}/quillbarrowdance.6.html)
 

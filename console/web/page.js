@@ -133,21 +133,32 @@
   }
 
   // The largest whole screen the box holds, from the font's own cell: the
-  // probe's ten cells at the current size give the width per em.
+  // probe's cells at a size give the cell's width there. Small sizes round
+  // a glyph's advance, so the width is measured again at the size chosen.
+  function cellWidthAt(size) {
+    screen.style.fontSize = `${size}px`;
+    return probe.getBoundingClientRect().width / probe.textContent.length;
+  }
+
   function fit() {
     if (program === null) return;
-    const size = parseFloat(screen.style.fontSize) || 16;
-    const cellWidth = probe.getBoundingClientRect().width / probe.textContent.length / size;
     const room = 8;  // for the focus outline
-    const width = program.columns * cellWidth;
-    const height = program.rows * lineHeight;
-    const scale = Math.min((fitBox.clientWidth - room) / width,
-                           (fitBox.clientHeight - room) / height);
-    if (!(scale > 0) || !isFinite(scale)) return;
-    const fontSize = Math.floor(scale * 100) / 100;
-    screen.style.fontSize = `${fontSize}px`;
-    screen.style.width = `${width * fontSize}px`;
-    screen.style.height = `${height * fontSize}px`;
+    const width = fitBox.clientWidth - room;
+    const height = fitBox.clientHeight - room;
+    if (width <= 0 || height <= 0) return;
+    const scaleAt = (size, cell) =>
+      Math.min(width / (program.columns * cell), height / (program.rows * lineHeight * size));
+    let size = parseFloat(screen.style.fontSize) || 16;
+    let cell = cellWidthAt(size);
+    for (let tries = 0; tries < 3; ++tries) {
+      const scale = scaleAt(size, cell);
+      if (scale >= 1 && scale < 1.01) break;
+      size = Math.floor(size * scale * 100) / 100;
+      cell = cellWidthAt(size);
+    }
+    while (scaleAt(size, cell) < 1 && size > 1) cell = cellWidthAt(size -= 0.25);
+    screen.style.width = `${program.columns * cell}px`;
+    screen.style.height = `${program.rows * lineHeight * size}px`;
   }
   new ResizeObserver(fit).observe(fitBox);
 
@@ -313,5 +324,8 @@
   if ("serviceWorker" in navigator)
     navigator.serviceWorker.register("service-worker.js").catch(() => {});
 
+  // The page's first layout while the program is still on its way, so that
+  // the first fit, once the program is there, costs little.
+  cellWidthAt(16);
   classicItems.then((bytes) => start(bytes === null ? null : new Uint8Array(bytes)));
 })();
