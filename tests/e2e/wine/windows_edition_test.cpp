@@ -1,0 +1,92 @@
+// The Windows edition as Windows players meet it: its own help, its own
+// folder, the window that stays, its colours and its resources.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_screen.h"
+#include "tests/e2e/tmux_pane.h"
+#include "tests/e2e/wine/wine_game.h"
+
+namespace {
+
+using namespace wine_e2e;
+
+struct Outcome {
+    std::string output;
+    std::string errors;
+    int status = -1;
+};
+
+// The .exe with arguments, started in folder without a console.
+Outcome run_plain(const std::string& exe, const std::vector<std::string>& arguments,
+                  const std::string& folder) {
+    Outcome run;
+    const std::string error_file = folder + "/stderr.txt";
+    std::vector<std::string> command = {
+        "sh",
+        "-c",
+        "cd \"$1\" && e=\"$2\" && shift 2 && exec env -u DISPLAY \"$@\" </dev/null 2>\"$e\"",
+        "sh",
+        folder,
+        error_file,
+        QBD_WINE_PROGRAM,
+        exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    run.output = e2e::run_program(command, &run.status);
+    std::ifstream file(error_file, std::ios::binary);
+    run.errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::filesystem::remove(error_file);
+    return run;
+}
+
+int exit_code(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class WindowsEdition : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (windows_game().empty() || std::string(QBD_WINE_PROGRAM).empty())
+            GTEST_SKIP() << "set QBD_WINDOWS_GAME to the .exe of the windows preset";
+    }
+    GameFolder folder_;
+};
+
+// Each spelling of help gives the Windows text; anything else is refused.
+TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0},        {{"-h"}, 0},      {{"/?"}, 0}, {{"-?"}, 0},
+        {{"-?", "--bogus"}, 0}, {{"--bogus"}, 2}, {{"/x"}, 2}, {{"--", "/?"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        const Outcome run = run_plain(windows_game(), c.arguments, folder_.path());
+        EXPECT_EQ(exit_code(run.status), c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(run.output, "");
+            EXPECT_NE(run.errors.find("; try --help"), std::string::npos) << run.errors;
+            continue;
+        }
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.output.rfind("Usage: quillbarrowdance [--items FILE]\r\n", 0), 0u);
+        for (const char* needed : {"/? and -? too", "nki\\classic.nki in the current folder",
+                                   "beside quillbarrowdance.exe", "set \"nki\\classic.nki=C:\\",
+                                   "${env:nki\\classic.nki} = 'C:\\", "console cannot"})
+            EXPECT_NE(run.output.find(needed), std::string::npos) << needed;
+        for (const char* unix_words :
+             {"terminal", "env '", "/home", "nki/classic.nki", "installed"})
+            EXPECT_EQ(run.output.find(unix_words), std::string::npos) << unix_words;
+    }
+}
+
+}  // namespace
