@@ -89,4 +89,64 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
     }
 }
 
+// The .exe copied into a folder of its own, started from another folder.
+class ExeElsewhere : public WindowsEdition {
+  protected:
+    void SetUp() override {
+        WindowsEdition::SetUp();
+        if (IsSkipped()) return;
+        exe_ = beside_.path() + "/quillbarrowdance.exe";
+        std::filesystem::copy_file(windows_game(), exe_);
+    }
+    GameFolder beside_;  // the .exe's own folder
+    std::string exe_;
+};
+
+// The current folder's item file comes first, even when it fails; the one
+// beside the .exe only when the current folder has none.
+TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
+    struct Case {
+        const char* reason;
+        int here;    // lines of the current folder's item file; -1: none
+        int beside;  // the same beside the .exe
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"beside the .exe only", -1, 200, true},
+        {"neither", -1, -1, false},
+        {"the current folder's comes first, though short", 199, 200, false},
+        {"the current folder's alone", 200, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::error_code ignored;
+        std::filesystem::remove(folder_.item_file(), ignored);
+        std::filesystem::remove(beside_.item_file(), ignored);
+        if (c.here >= 0) folder_.write_items(c.here);
+        if (c.beside >= 0) beside_.write_items(c.beside);
+        const Outcome run = run_plain(exe_, {}, folder_.path());
+        EXPECT_EQ(exit_code(run.status), 1);
+        if (c.loads) {
+            // Loaded; without a console it goes no further.
+            EXPECT_EQ(run.output, "");
+            EXPECT_NE(run.errors.find("must be a terminal"), std::string::npos) << run.errors;
+        } else {
+            EXPECT_EQ(run.output.rfind(load_failure, 0), 0u) << run.output;
+        }
+    }
+
+    // In a console the title comes up from the items beside the .exe.
+    std::filesystem::remove(folder_.item_file());
+    beside_.write_items(200);
+    e2e::TmuxPane pane({.command = wine_command(exe_),
+                        .environment = wine_environment,
+                        .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    pane.send_text("x");
+    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+    pane.send_text("q");
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+}
+
 }  // namespace
