@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/game_screen.h"
@@ -147,6 +148,55 @@ TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
     pane.send_text("q");
     const auto exit = pane.wait_for_exit();
     ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+}
+
+std::string read_file(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The line of text that begins with start, without its line end.
+std::string line_starting(const std::string& text, const std::string& start) {
+    const std::size_t at = text.find("\n" + start);
+    if (at == std::string::npos) return "";
+    const std::size_t end = text.find_first_of("\r\n", at + 1);
+    return text.substr(at + 1, end - at - 1);
+}
+
+// console_state notes the player's buffer, then the game's while the title
+// shows (started beside it), then the player's again.
+TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
+    folder_.write_items(200);
+    const std::string state = windows_path(console_state());
+    const auto noted = [&](const char* name) { return folder_.path() + "/" + name; };
+    const std::string line = state + " " + windows_path(noted("before.txt")) + "&& start /b " +
+                             state + " " + windows_path(noted("during.txt")) + " start.&& " +
+                             windows_path(windows_game()) + "&& " + state + " " +
+                             windows_path(noted("after.txt"));
+    e2e::TmuxPane pane({.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line},
+                        .environment = wine_environment,
+                        .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    for (int tries = 0; tries < 300 && read_file(noted("during.txt")).empty(); ++tries)
+        std::this_thread::sleep_for(100ms);
+    pane.send_text("x");
+    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+    pane.send_text("q");
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+
+    const std::string vga =
+        "colours 000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa 555555 5555ff 55ff55 "
+        "55ffff ff5555 ff55ff ffff55 ffffff";
+    const std::string during = read_file(noted("during.txt"));
+    if (line_starting(during, "colour tables kept") == "colour tables kept: yes")
+        EXPECT_EQ(line_starting(during, "colours"), vga) << during;
+    else  // wine 8: the console reads back the table it began with
+        EXPECT_NE(line_starting(during, "colours"), "") << during;
+    const std::string before = line_starting(read_file(noted("before.txt")), "colours");
+    EXPECT_NE(before, "");
+    EXPECT_NE(before, vga) << "the player's own table, not the PC's";
+    EXPECT_EQ(line_starting(read_file(noted("after.txt")), "colours"), before);
 }
 
 }  // namespace
