@@ -178,7 +178,8 @@ class Keyboard(PageCase):
     def focus_shows(self):
         return self.driver.execute_script("""
             const focused = document.activeElement;
-            return focused === document.body || getComputedStyle(focused).outlineStyle !== 'none';""")
+            return focused === document.body ||
+                   getComputedStyle(focused).outlineStyle !== 'none';""")
 
     def test_keys_reach_the_game_wherever_the_focus_is(self):
         self.start_playing()
