@@ -31,7 +31,8 @@ set(qbd_wrap_allocator -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=fre
 
 add_executable(unit_tests ${unit_test_sources} $<TARGET_OBJECTS:qbd_alloc_hooks_wrap>)
 target_link_libraries(unit_tests PRIVATE qbd_relaxed qbd_game qbd_board qbd_items qbd_random
-                      qbd_console qbd_console_headless qbd_windows_cells gtest gtest_main)
+                      qbd_console qbd_windows_cells gtest gtest_main)
+qbd_use_headless_console(unit_tests)
 target_link_options(unit_tests PRIVATE ${qbd_wrap_allocator})
 target_compile_definitions(unit_tests PRIVATE QBD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
@@ -45,9 +46,10 @@ add_executable(quillbarrowdance_counted ${PROJECT_SOURCE_DIR}/game/main.cpp
                $<TARGET_OBJECTS:qbd_alloc_hooks_wrap>)
 target_link_libraries(quillbarrowdance_counted PRIVATE qbd_game qbd_items qbd_random qbd_console
                       qbd_relaxed)
-# The count starts at the console's first wait, console::detail::backend_wait
-# (std::int32_t), caught by its mangled name: see allocation_counter.cpp.
-set(qbd_counted_wait _ZN7console6detail12backend_waitEi)
+# The count starts at the console's first wait, console::host_wait
+# (std::int32_t, std::span<BiosKey>), caught by its mangled name: see
+# allocation_counter.cpp.
+set(qbd_counted_wait _ZN7console9host_waitEiSt4spanINS_7BiosKeyELy18446744073709551615EE)
 target_compile_definitions(quillbarrowdance_counted PRIVATE QBD_COUNTED_WAIT="${qbd_counted_wait}")
 target_link_options(quillbarrowdance_counted PRIVATE ${qbd_wrap_allocator}
                     -Wl,--wrap=${qbd_counted_wait})
