@@ -76,6 +76,29 @@ EMSCRIPTEN_KEEPALIVE std::int32_t qbd_key_scan_code(std::int32_t index) {
     return console::web::key_codes[static_cast<std::size_t>(index)].scan_code;
 }
 
+// The screen's size and the cells' bytes, so that the page lays out what
+// the program shows.
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_screen_columns() {
+    return console::screen_columns;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_screen_rows() {
+    return console::screen_rows;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_video_bytes() {
+    return console::video_bytes;
+}
+
+// How the page packs a key into the integer qbd_page_next_key hands over.
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_ctrl() {
+    return console::web::packed_ctrl;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_alt() {
+    return console::web::packed_alt;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_text_shift() {
+    return console::web::packed_text_shift;
+}
+
 }  // extern "C"
 
 namespace console {
