@@ -91,6 +91,7 @@ struct OptionCase {
     std::string text;  // all the program writes; with exact false, how the text begins
     bool exact;
     int status;
+    std::string locale = "C.UTF-8";  // LC_ALL of both runs
 };
 
 const std::vector<OptionCase> option_cases = {
@@ -117,6 +118,23 @@ const std::vector<OptionCase> option_cases = {
      "quillbarrowdance: unknown option '--?[2J?'" + help_pointer,
      true,
      2},
+    {"C1ControlsOfUtf8ShownAsQuestionMarks",
+     {"\xc2\x9b"
+      "2J\xc2\x9b"
+      "5;5HX"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument '?2J?5;5HX'" + help_pointer,
+     true,
+     2},
+    {"C1ControlBytesShownAsQuestionMarks",
+     {"\x9b"
+      "2J\x9b"
+      "5;5HX"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument '?2J?5;5HX'" + help_pointer,
+     true,
+     2,
+     "C"},
     {"ItemsWithoutFile",
      {"--items"},
      Stream::err,
@@ -142,7 +160,8 @@ TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
     GameFolder folder;
     folder.write_items(200);  // a game could start here: it must not
 
-    const Outcome run = run_plain(QBD_GAME_BINARY, c.arguments, folder.path());
+    const Outcome run =
+        run_plain(QBD_GAME_BINARY, c.arguments, folder.path(), {"LC_ALL=" + c.locale});
     EXPECT_EQ(run.status, c.status);
     const std::string& written = c.stream == Stream::out ? run.out : run.err;
     EXPECT_EQ(c.stream == Stream::out ? run.err : run.out, "") << "the other stream stays empty";
@@ -157,7 +176,7 @@ TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
     std::vector<std::string> command{QBD_GAME_BINARY};
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     e2e::TmuxPane pane({.command = command,
-                        .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"},
+                        .environment = {"TERM=tmux-256color", "LC_ALL=" + c.locale},
                         .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
     const auto exit = pane.wait_for_exit();
@@ -180,6 +199,31 @@ INSTANTIATE_TEST_SUITE_P(Each, Options, testing::ValuesIn(option_cases),
                          [](const testing::TestParamInfo<OptionCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Only controls are masked: the bytes of other characters stay, in a UTF-8
+// locale also those that are C1 controls as single bytes (the euro sign
+// holds 0x82). Without a locale variable a byte is a character.
+TEST(Options, KeepTheCharactersOfARefusedArgument) {
+    GameFolder folder;
+    struct Case {
+        std::vector<std::string> environment;
+        std::string argument;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=en_GB.utf8"},
+         "\xe2\x82\xac\xc3\xa9\xc2\x85",
+         "\xe2\x82\xac\xc3\xa9?"},
+        {{"LC_ALL=en_GB.ISO-8859-1"}, "\xe9\x85", "\xe9?"},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG="}, "\xe2\x82\xac", "\xe2?\xac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment.back());
+        const Outcome run = run_plain(QBD_GAME_BINARY, {c.argument}, folder.path(), c.environment);
+        EXPECT_EQ(run.err,
+                  "quillbarrowdance: unexpected argument '" + c.shown + "'" + help_pointer);
+    }
+}
 
 // The usage names what a player needs: the keys, the options, the item file
 // and its override; and it fits a terminal's width.
