@@ -68,10 +68,11 @@ bool text_is_utf8() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = console::find_environment_variable(variable);
         if (value == nullptr || *value == '\0') continue;
-        const std::string_view locale(value);
-        const std::size_t dot = locale.find('.');
+        std::string_view codeset(value);
+        const std::size_t dot = codeset.find('.');
         if (dot == std::string_view::npos) return false;
-        const std::string_view codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+        codeset.remove_prefix(dot + 1);
+        codeset = codeset.substr(0, codeset.find('@'));
         return same_letters(codeset, "UTF-8") || same_letters(codeset, "UTF8");
     }
     return false;
