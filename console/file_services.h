@@ -1,7 +1,7 @@
 // The operating system's file services that the item reader stands on:
 // environment look-up, the existence test, open, sequential read and close,
-// and the folder of the running command, where an installed game keeps its
-// item file. Each platform's back end provides them.
+// and the folder of the running command, where an installed game (and the
+// Windows edition) keeps its item file. Each platform's back end provides them.
 #pragma once
 
 #include <cstddef>
@@ -34,18 +34,20 @@ char native_path_separator();
 const char* find_environment_variable(std::string_view name);
 
 // Writes into into the native path of the folder that holds the running
-// program: its own file where the system names it (Linux, FreeBSD, macOS),
-// else as find_named_command_folder finds it from program (argv[0]). The
-// path is NUL-terminated, without a separator at its end ("" for the root),
-// links and dots resolved. False, into then unspecified, when neither finds
-// it, when the path does not fit, and always on a system whose programs are
-// not started as commands along a PATH (Windows, the browser).
+// program: its own file where the system names it (Linux, FreeBSD, macOS,
+// and on Windows the running .exe, program not looked at), else as
+// find_named_command_folder finds it from program (argv[0]). The path is
+// NUL-terminated, without a separator at its end ("" for the root), links
+// and dots resolved. False, into then unspecified, when neither finds it,
+// when the path does not fit or cannot be spelled in the system's path
+// encoding, and always in the browser.
 bool find_command_folder(const char* program, std::span<char> into);
 
-// The same from program alone: the file program names when it holds a
-// separator, else the first program of that name along PATH (an empty entry
-// is the current folder), as the shell finds it. False also when program is
-// nullptr or empty, or when no such command is found.
+// The same from program alone, on Unix: the file program names when it holds
+// a separator, else the first program of that name along PATH (an empty
+// entry is the current folder), as the shell finds it. False also when
+// program is nullptr or empty, or when no such command is found; always
+// elsewhere.
 bool find_named_command_folder(const char* program, std::span<char> into);
 
 // Whether native_name (NUL-terminated) can be opened as a file: file_found,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/file_services.h"
+#include "game/usage.h"
 #include "game/version.h"
 
 namespace game {
@@ -16,33 +17,15 @@ constexpr std::string_view program_name = "quillbarrowdance";
 constexpr char items_option[] = "--items";
 constexpr std::string_view items_prefix = "--items=";
 
-constexpr std::string_view usage_text =
-    "Usage: quillbarrowdance [--items FILE]\n"
-    "       quillbarrowdance --help | --version\n"
-    "\n"
-    "You are the robot #. Find the kitten among the items on the board: walk\n"
-    "into an item to learn what it is.\n"
-    "\n"
-    "Keys:\n"
-    "  arrow keys         move the robot (the keypad arrows too)\n"
-    "  q, Ctrl-C          quit at once (q also with Shift, Ctrl or Alt)\n"
-    "  y, n               answer \"Do you want to play again? (Y/N)\"\n"
-    "\n"
-    "Options:\n"
-    "      --items FILE   play with the item descriptions in FILE\n"
-    "  -h, --help         print this help and end\n"
-    "  -V, --version      print the version and end\n"
-    "\n"
-    "The item file is nki/classic.nki under the current directory; the\n"
-    "installed game falls back to the copy installed with it. An environment\n"
-    "variable named like the file, nki\\classic.nki (letters in any case), names\n"
-    "another one and comes before --items:\n"
-    "    env 'nki\\classic.nki=/home/me/my-items.nki' quillbarrowdance\n"
-    "\n"
-    "Exit status: 0 after a quit, 1 when the item file cannot be loaded or the\n"
-    "terminal cannot be used, 2 for an option the game does not take.\n";
-
 constexpr std::string_view help_pointer = "; try --help\n";
+
+// "/?" is help where the platform says so, though it is no "-" option.
+bool is_help(std::string_view argument) {
+    if (argument == "-h" || argument == "--help") return true;
+    for (const std::string_view spelling : more_help_spellings())
+        if (argument == spelling) return true;
+    return false;
+}
 
 CommandLine refused(CommandFault fault, const char* culprit) {
     return {CommandAction::refuse, nullptr, fault, culprit};
@@ -139,12 +122,12 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
     bool options = true;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument(arguments[i]);
+        if (options && is_help(argument))
+            return {CommandAction::show_help, command.item_file, CommandFault::none, nullptr};
         if (!options || argument.size() < 2 || argument.front() != '-')
             return refused(CommandFault::unexpected_argument, arguments[i]);
         if (argument == "--") {
             options = false;
-        } else if (argument == "-h" || argument == "--help") {
-            return {CommandAction::show_help, command.item_file, CommandFault::none, nullptr};
         } else if (argument == "-V" || argument == "--version") {
             return {CommandAction::show_version, command.item_file, CommandFault::none, nullptr};
         } else if (argument == items_option) {
@@ -165,7 +148,7 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
 int answer_command_line(const CommandLine& command) {
     switch (command.action) {
         case CommandAction::show_help:
-            return print({usage_text});
+            return print({usage_text()});
         case CommandAction::show_version:
             return print({program_name, " ", version_text, "\n"});
         case CommandAction::refuse:

@@ -35,7 +35,8 @@ struct CommandLine {
 };
 
 // Reads arguments (argv without the program's name) from left to right:
-// -h or --help, and -V or --version, end the reading there, whatever
+// -h or --help (or a further spelling of help the platform has, see
+// game/usage.h), and -V or --version, end the reading there, whatever
 // follows; --items FILE or --items=FILE names the item file (the last one
 // given counts); "--" ends the options. The first argument that is none of
 // these (an unknown option, or anything after "--" or not starting with "-",

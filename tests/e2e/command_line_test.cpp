@@ -174,6 +174,19 @@ const std::vector<OptionCase> option_cases = {
      "quillbarrowdance: unexpected argument 'classic.nki'" + help_pointer,
      true,
      2},
+    // Help spellings of other systems are no help here.
+    {"SlashQuestionMarkIsAnArgument",
+     {"/?"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument '/?'" + help_pointer,
+     true,
+     2},
+    {"DashQuestionMarkIsUnknown",
+     {"-?"},
+     Stream::err,
+     "quillbarrowdance: unknown option '-?'" + help_pointer,
+     true,
+     2},
 };
 
 void PrintTo(const OptionCase& c, std::ostream* out) {

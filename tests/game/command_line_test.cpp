@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "game/usage.h"
 
 namespace {
 
@@ -165,6 +168,23 @@ TEST(CommandLine, ReadsOptionsFromLeftToRight) {
         EXPECT_EQ(text_of(command.item_file), text_of(c.item_file));
         EXPECT_EQ(command.fault, c.fault);
         EXPECT_EQ(text_of(command.culprit), text_of(c.culprit));
+    }
+}
+
+// The platform's further help spellings ("/?" on Windows) read like --help,
+// but after "--" they are arguments like any other.
+TEST(CommandLine, MoreHelpSpellingsAreHelpUntilTheOptionsEnd) {
+    for (const std::string_view spelling : game::more_help_spellings()) {
+        const std::string text(spelling);
+        SCOPED_TRACE(text);
+        const std::vector<const char*> alone = {text.c_str(), "--bogus"};
+        EXPECT_EQ(game::read_command_line(alone).action, CommandAction::show_help);
+        const std::vector<const char*> with_items = {"--items", "a.nki", text.c_str()};
+        const game::CommandLine command = game::read_command_line(with_items);
+        EXPECT_EQ(command.action, CommandAction::show_help);
+        EXPECT_EQ(text_of(command.item_file), "a.nki");
+        const std::vector<const char*> after_end = {"--", text.c_str()};
+        EXPECT_EQ(game::read_command_line(after_end).fault, CommandFault::unexpected_argument);
     }
 }
 

@@ -1,0 +1,18 @@
+// What --help prints and the spellings that ask for it beyond -h and --help.
+// Each platform's players get the text in their own terms, so each edition
+// has a file of its own, chosen by game/CMakeLists.txt.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace game {
+
+// The whole help, ending with a newline.
+std::string_view usage_text();
+
+// Further spellings of help where players expect them ("/?" on Windows);
+// each works like --help. Empty where there are none.
+std::span<const std::string_view> more_help_spellings();
+
+}  // namespace game
