@@ -40,9 +40,9 @@
       rows: module._qbd_screen_rows(),
       glyphs,
       scanCodes,
-      ctrlFlag: module._qbd_key_ctrl_flag(),
-      altFlag: module._qbd_key_alt_flag(),
-      textUnit: 2 ** module._qbd_key_text_shift(),
+      ctrlFlag: module._qbd_packed_ctrl(),
+      altFlag: module._qbd_packed_alt(),
+      textUnit: 2 ** module._qbd_packed_text_shift(),
     };
     for (let row = 0; row < program.rows; ++row) {
       const element = screen.appendChild(document.createElement("div"));
