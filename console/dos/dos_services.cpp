@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/dos/machine.h"
 #include "console/pc_services.h"
@@ -133,10 +134,6 @@ void install_break_handlers() {
     dos::take_break_vectors();
 }
 
-void remove_break_handlers() {
-    dos::give_back_break_vectors();
-}
-
 void begin_break_watch() {
     dos::forget_breaks();
 }
@@ -165,9 +162,14 @@ std::int32_t start_terminal(const char*& error_text) {
     return terminal_started;
 }
 
-void stop_terminal() {
+// The game has cleared the screen and shown the cursor; DOS's prompt comes
+// back where the cursor stood, which the game never moved.
+void leave_console(std::string_view report) {
     show_changes();
     started = false;
+    if (!report.empty())
+        dos::write_handle(1, report.data(), static_cast<std::uint16_t>(report.size()));
+    dos::give_back_break_vectors();
 }
 
 }  // namespace console

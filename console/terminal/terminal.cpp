@@ -1,4 +1,5 @@
-// The terminal side of the PC services: the only file that speaks terminfo.
+// The terminal side of the PC services: raw mode, set-up and restore, the
+// signals and the wait; the terminal's description comes from terminfo.h.
 // Set-up and restore are one pair in a fixed order; signal handlers only note
 // and wake the wait, and the work happens here, in the main flow.
 #include <langinfo.h>
@@ -20,22 +21,22 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/services_internal.h"
+#include "console/emulated_pc/host.h"
 #include "console/small_window.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_guard.h"
-
-// Last: its macros (columns, lines, back_tab, ...) would clash with names above.
-#include <term.h>
+#include "console/terminal/terminfo.h"
 
 namespace console::terminal {
 
 namespace {
 
-bool active = false;  // between a successful start_terminal and stop_terminal
+bool active = false;                        // between a successful host_start and host_stop
+const std::uint8_t* shown_cells = nullptr;  // what host_start was given
+
 termios saved_modes{};
 bool cursor_wanted = false;
 std::int64_t last_input_ms = 0;
@@ -46,40 +47,11 @@ std::int32_t escape_delay = default_escape_delay_ms;
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
 
-// Capability strings copied without their padding marks. One that does not
-// fit counts as absent: cut, it would send half a sequence.
-std::array<char, 4096> capability_pool{};
-std::size_t pool_used = 0;
-std::array<char, 256> expanded{};
-
-const char* capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
-        return nullptr;
-    char* copy = capability_pool.data() + pool_used;
-    const std::size_t room = capability_pool.size() - pool_used;
-    const std::size_t length = copy_without_padding(value, copy, room);
-    if (length == does_not_fit) return nullptr;
-    pool_used += length + 1;
-    return copy;
-}
-
-// A capability that takes numbers, absent where it would read a string:
-// handed a number, tiparm would follow it as a pointer.
-const char* numeric_capability(const char* name) {
-    const char* value = capability(name);
-    return value != nullptr && !reads_a_string(value) ? value : nullptr;
-}
-
-// Every parameter is passed, so tiparm never reads past what it was given,
-// whichever of %p1..%p9 the capability names.
-std::string_view expand(const char* format, std::int32_t first, std::int32_t second) {
-    if (format == nullptr) return {};
-    const char* result = tiparm(format, first, second, 0, 0, 0, 0, 0, 0, 0);
-    if (result == nullptr) return {};
-    const std::size_t length = copy_without_padding(result, expanded.data(), expanded.size());
-    if (length == does_not_fit) return {};
-    return {expanded.data(), length};
+// Brings the terminal up to date, once there are cells to show.
+void present() {
+    if (shown_cells != nullptr)
+        present_screen(std::span<const std::uint8_t, video_bytes>(shown_cells, video_bytes),
+                       cursor_wanted);
 }
 
 template <std::size_t capacity>
@@ -101,72 +73,34 @@ bool utf8_locale() {
            (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
-TerminalCapabilities presenter_capabilities() {
-    TerminalCapabilities found;
-    found.clear_all = capability("clear");
-    found.move_to = numeric_capability("cup");
-    found.go_home = capability("home");
-    found.to_column = numeric_capability("hpa");
-    found.to_row = numeric_capability("vpa");
-    found.line_start = capability("cr");
-    found.down_one = capability("cud1");
-    found.up_one = capability("cuu1");
-    found.left_one = capability("cub1");
-    found.right_one = capability("cuf1");
-    found.down_many = numeric_capability("cud");
-    found.up_many = numeric_capability("cuu");
-    found.left_many = numeric_capability("cub");
-    found.right_many = numeric_capability("cuf");
-    found.repeat_glyph = numeric_capability("rep");
-    found.plain = capability("sgr0");
-    found.bold_on = capability("bold");
-    found.ansi_foreground = numeric_capability("setaf");
-    found.ansi_background = numeric_capability("setab");
-    found.pc_foreground = numeric_capability("setf");
-    found.pc_background = numeric_capability("setb");
-    found.hide_cursor = capability("civis");
-    found.show_cursor = capability("cnorm");
-    const ModePair insert_mode = mode_pair(capability("smir"), capability("rmir"));
-    found.insert_on = insert_mode.on;
-    found.insert_off = insert_mode.off;
-    found.insert_one = capability("ich1");
-    found.insert_many = numeric_capability("ich");
-    found.colour_count = tigetnum("colors");
-    found.background_erase = tigetflag("bce") > 0;
-    found.auto_margins = tigetflag("am") > 0;
-    found.deferred_wrap = tigetflag("xenl") > 0;
-    found.utf8 = utf8_locale();
-    found.expand = expand;
-    return found;
+// Where the terminal cannot place its cursor in both corners, the game
+// cannot paint it.
+bool cursor_addressable(const TerminalCapabilities& found) {
+    return !expand_capability(found.move_to, 0, 0).empty() &&
+           !expand_capability(found.move_to, screen_rows - 1, screen_columns - 1).empty();
 }
 
 /*
- * Hands the terminal's description to the presenter and the key decoder,
- * and prepares the bytes of set-up and of restore, the same undone in
- * reverse order with the colours reset first. Where the last column wraps
- * at once, the margins are turned off for the game when the terminal can
- * turn them on again. Returns false when the terminal cannot place its
- * cursor.
+ * The modes set-up turns on, in its order: keypad, alternate screen, hidden
+ * cursor, margins off, Alt sending ESC; restore turns them off in reverse.
+ * Where the last column wraps at once, the margins are turned off for the
+ * game when the terminal can turn them on again. Pairs that do not fit the
+ * bytes kept for set-up and restore are left out, and the presenter learns
+ * which of the cursor and margin modes it has.
  */
-[[nodiscard]] bool take_capabilities() {
-    pool_used = 0;
-    TerminalCapabilities found = presenter_capabilities();
-    if (expand(found.move_to, 0, 0).empty() ||
-        expand(found.move_to, screen_rows - 1, screen_columns - 1).empty())
-        return false;
-    // In set-up order: keypad, alternate screen, hidden cursor, margins off,
-    // Alt sending ESC.
-    std::array<ModePair, 5> modes{mode_pair(capability("smkx"), capability("rmkx")),
-                                  mode_pair(capability("smcup"), capability("rmcup")),
-                                  mode_pair(found.hide_cursor, found.show_cursor), ModePair{},
-                                  ModePair{}};
+using TerminalModes = std::array<ModePair, 5>;
+
+TerminalModes choose_modes(TerminalCapabilities& found) {
+    TerminalModes modes{mode_pair(terminfo_string("smkx"), terminfo_string("rmkx")),
+                        mode_pair(terminfo_string("smcup"), terminfo_string("rmcup")),
+                        mode_pair(found.hide_cursor, found.show_cursor), ModePair{}, ModePair{}};
     if (found.auto_margins && !found.deferred_wrap)
-        modes[3] = mode_pair(capability("rmam"), capability("smam"));
+        modes[3] = mode_pair(terminfo_string("rmam"), terminfo_string("smam"));
     // xterm sends Alt as the eighth bit by default, so Alt-q comes as the
     // character ñ. A terminal whose meta mode is xterm's (smm is its mode
     // 1034) is asked to send ESC and the key instead (mode 1036), as other
     // terminals do, with its own setting saved and put back at the end.
-    const char* meta_mode = capability("smm");
+    const char* meta_mode = terminfo_string("smm");
     if (meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0)
         modes[4] = ModePair{"\033[?1036s\033[?1036h", "\033[?1036r"};
     const std::size_t restore_start = length_of(found.plain) + length_of(found.clear_all);
@@ -175,24 +109,28 @@ TerminalCapabilities presenter_capabilities() {
     found.hide_cursor = modes[2].on;
     found.show_cursor = modes[2].off;
     if (modes[3].on != nullptr) found.auto_margins = false;
-    // tiparm keeps buffers that grow to the longest string asked of it: ask
-    // for the longest ones now, so nothing is allocated once the game runs.
+    return modes;
+}
+
+// tiparm keeps buffers that grow to the longest string asked of it: ask for
+// the longest ones now, so nothing is allocated once the game runs.
+void grow_expansion_buffers(const TerminalCapabilities& found) {
     for (const char* format : {found.move_to, found.to_column, found.to_row, found.down_many,
                                found.up_many, found.left_many, found.right_many,
                                found.ansi_foreground, found.ansi_background, found.repeat_glyph})
-        static_cast<void>(expand(format, screen_rows + screen_columns, screen_columns));
-    presenter_setup(found, write_frame);
+        static_cast<void>(expand_capability(format, screen_rows + screen_columns, screen_columns));
+}
 
+void set_up_key_decoder(bool utf8) {
     std::array<TerminfoKey, key_map.size()> keys{};
-    std::size_t count = 0;
-    for (const KeyMapRow& row : key_map) {
-        const char* sequence =
-            row.terminfo_name != nullptr ? capability(row.terminfo_name) : nullptr;
-        if (sequence != nullptr) keys[count++] = {row.key, sequence};
-    }
-    reset_key_decoder(std::span(keys.data(), count), found.utf8);
+    const std::size_t count = read_key_strings(keys);
+    reset_key_decoder(std::span(keys.data(), count), utf8);
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
+}
 
+// The bytes of set-up, and of restore: the colours reset, the screen cleared
+// where there is no alternate screen to leave, then the modes undone.
+void prepare_set_up_and_restore(const TerminalModes& modes, const TerminalCapabilities& found) {
     enter_length = 0;
     for (const ModePair& mode : modes) append(enter_bytes, enter_length, mode.on);
     std::array<char, restore_capacity> restore{};
@@ -204,6 +142,21 @@ TerminalCapabilities presenter_capabilities() {
     [[maybe_unused]] const bool kept =
         set_terminal_restore(std::span(restore.data(), restore_length), saved_modes);
     assert(kept);  // restore is no larger than what the guard keeps
+}
+
+// Hands the terminal's description to the presenter and the key decoder and
+// prepares set-up and restore. False when the terminal cannot place its
+// cursor.
+[[nodiscard]] bool take_capabilities() {
+    forget_terminfo_strings();
+    TerminalCapabilities found = read_presenter_capabilities();
+    found.utf8 = utf8_locale();
+    if (!cursor_addressable(found)) return false;
+    const TerminalModes modes = choose_modes(found);
+    grow_expansion_buffers(found);
+    presenter_setup(found, write_frame);
+    set_up_key_decoder(found.utf8);
+    prepare_set_up_and_restore(modes, found);
     return true;
 }
 
@@ -220,7 +173,7 @@ std::int32_t assumed_size(const char* variable, const char* capability, std::int
         const auto [stop, error] = std::from_chars(text, end, size);
         if (error != std::errc{} || stop != end) size = 0;
     }
-    if (size <= 0) size = tigetnum(capability);
+    if (size <= 0) size = terminfo_number(capability);
     return std::max(size, least);
 }
 
@@ -283,7 +236,7 @@ void suspend() {
 }
 
 void end_by_signal(int signal_number) {
-    stop_terminal();
+    host_stop();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -302,15 +255,19 @@ void handle_signals() {
     if (take_resize()) query_size();
 }
 
-// backend_wait reads only while the queue has queue_reserve free slots, more
-// than one read can bring, so the queue always takes the key. While the
-// notice shows, the hidden game gets no keys at all.
+// The wait in progress puts its keys here. It reads only while keys has
+// queue_reserve free places, more than one read can bring, so a key always
+// finds room. While the notice shows, the hidden game gets no keys at all.
+std::span<BiosKey> wait_keys;
+std::size_t keys_taken = 0;
+bool quit_asked = false;
+
 void take_key(BiosKey key) {
     if (presenter_too_small()) {
-        if (quits_small_window(key)) quit_from_small_window();
+        if (quits_small_window(key)) quit_asked = true;
         return;
     }
-    static_cast<void>(detail::queue_key(key));
+    if (keys_taken < wait_keys.size()) wait_keys[keys_taken++] = key;
 }
 
 std::int64_t ms_since(std::int64_t then_ms) {
@@ -320,7 +277,7 @@ std::int64_t ms_since(std::int64_t then_ms) {
 // Room for what one read can bring: every byte a key at most, plus the few
 // held ones a timeout lets out.
 constexpr std::size_t read_chunk = 256;
-constexpr std::int32_t queue_reserve = static_cast<std::int32_t>(read_chunk) + 64;
+constexpr std::size_t queue_reserve = read_chunk + 64;
 
 void read_input() {
     std::array<std::uint8_t, read_chunk> bytes{};
@@ -337,17 +294,16 @@ void read_input() {
 
 }  // namespace console::terminal
 
-namespace console::detail {
+namespace console {
 
 using namespace console::terminal;
 
-bool backend_active() {
-    return active;
-}
-
-void backend_wait(std::int32_t timeout_ms) {
+std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    wait_keys = keys;
+    keys_taken = 0;
+    quit_asked = false;
     handle_signals();
-    present_screen(video_memory(), cursor_wanted);
+    present();
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
@@ -355,8 +311,8 @@ void backend_wait(std::int32_t timeout_ms) {
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    // A full queue leaves the input where it is, unread.
-    const bool room = queue_free_slots() >= queue_reserve;
+    // Without room the input stays where it is, unread.
+    const bool room = keys.size() >= queue_reserve;
     if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
@@ -364,19 +320,15 @@ void backend_wait(std::int32_t timeout_ms) {
     if (key_decoder_pending() && ms_since(last_input_ms) >= escape_delay)
         escape_timeout_passed(take_key);
     handle_signals();
+    wait_keys = {};
+    return quit_asked ? host_quit : static_cast<std::int32_t>(keys_taken);
 }
 
-void backend_show_cursor(bool visible) {
+void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
-}  // namespace console::detail
-
-namespace console {
-
-using namespace console::terminal;
-
-std::int32_t start_terminal(const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const char*& error_text) {
     if (active) return terminal_started;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error_text = "standard input and output must be a terminal";
@@ -390,35 +342,35 @@ std::int32_t start_terminal(const char*& error_text) {
     }
     std::setlocale(LC_CTYPE, "");
     tzset();  // the time of day's zone, loaded now rather than in the first delay
-    int status = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
+    if (!load_terminfo()) {
         remove_terminal_guard();
         error_text = "terminfo does not know this terminal; check TERM";
         return terminal_unknown;
     }
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0 || !take_capabilities()) {
-        del_curterm(cur_term);
+        unload_terminfo();
         remove_terminal_guard();
         error_text = "this terminal cannot place its cursor";
         return terminal_unaddressable;
     }
+    shown_cells = cells.data();
     cursor_wanted = false;  // enter_terminal hides it
     enter_terminal();
     active = true;
     static bool exit_hook = false;
-    if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
+    if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
     return terminal_started;
 }
 
-void stop_terminal() {
+void host_stop() {
     if (!active) return;
     active = false;
     // The last frame too: a terminal without an alternate screen keeps it.
     // Not at an ending signal, whose brief time goes to the restore: the
     // terminal may be taking nothing.
-    if (ending_signal() == 0) present_screen(video_memory(), cursor_wanted);
+    if (ending_signal() == 0) present();
     restore_terminal();
-    del_curterm(cur_term);
+    unload_terminfo();
     remove_terminal_guard();
 }
 

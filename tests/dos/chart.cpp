@@ -19,6 +19,6 @@ int main() {
     static_cast<void>(console::read_key());
     console::clear_screen();
     console::set_cursor(1);
-    console::stop_terminal();
+    console::leave_console({});
     return 0;
 }
