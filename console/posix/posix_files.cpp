@@ -63,8 +63,10 @@ const char* find_environment_variable(std::string_view name) {
 // Linux opens a directory for reading; the PC refuses it, and so do we.
 std::int32_t test_file(const char* native_name) {
     struct stat info {};
-    if (stat(native_name, &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? file_missing : file_refused;
+    if (stat(native_name, &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return file_missing;
+        return errno == EACCES ? file_hidden : file_refused;  // stat needs search rights only
+    }
     return S_ISDIR(info.st_mode) ? file_refused : file_found;
 }
 
