@@ -1,5 +1,4 @@
-// The file services over a POSIX C library, the terminal's and the page's, and
-// the break wake their waits watch.
+// The file services over a POSIX C library, the terminal's and the page's.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -15,42 +14,10 @@
 #include "console/file_services.h"
 #include "console/pc_services.h"
 #include "console/posix/break_wake.h"
-#include "console/posix/self_pipe.h"
 
 extern char** environ;
 
 namespace console {
-
-namespace {
-
-posix::SelfPipe break_pipe{};
-
-}  // namespace
-
-namespace posix {
-
-// Without the pipe a break still counts; only a wait for a file cannot see it.
-void open_break_wake() {
-    static_cast<void>(open_self_pipe(break_pipe));
-}
-
-void close_break_wake() {
-    close_self_pipe(break_pipe);
-}
-
-void wake_for_break() {
-    wake_self_pipe(break_pipe);
-}
-
-int break_wake_descriptor() {
-    return self_pipe_descriptor(break_pipe);
-}
-
-void drain_break_wake() {
-    drain_self_pipe(break_pipe);
-}
-
-}  // namespace posix
 
 char native_path_separator() {
     return '/';
@@ -63,8 +30,10 @@ const char* find_environment_variable(std::string_view name) {
 // Linux opens a directory for reading; the PC refuses it, and so do we.
 std::int32_t test_file(const char* native_name) {
     struct stat info {};
-    if (stat(native_name, &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? file_missing : file_refused;
+    if (stat(native_name, &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return file_missing;
+        return errno == EACCES ? file_hidden : file_refused;  // stat needs search rights only
+    }
     return S_ISDIR(info.st_mode) ? file_refused : file_found;
 }
 
