@@ -15,7 +15,7 @@
 // The page's side, in web_library.js. qbd_page_sleep is the one call that
 // suspends the program.
 extern "C" {
-void qbd_page_show(const std::uint8_t* cells);
+void qbd_page_show(const std::uint8_t* cells, std::int32_t bytes);
 void qbd_page_sleep(std::int32_t timeout_ms);  // -1: until a key comes
 std::int32_t qbd_page_next_key();              // -1 when none is held
 double qbd_page_ms_since_midnight();
@@ -114,12 +114,12 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
 
 void host_stop() {
     if (!web::active) return;
-    qbd_page_show(web::cells);
+    qbd_page_show(web::cells, video_bytes);
     web::active = false;
 }
 
 std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
-    if (web::active) qbd_page_show(web::cells);
+    if (web::active) qbd_page_show(web::cells, video_bytes);
     if (const std::int32_t taken = web::take_page_keys(keys); taken > 0) return taken;
     qbd_page_sleep(timeout_ms);
     return web::take_page_keys(keys);
