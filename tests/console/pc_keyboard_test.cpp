@@ -1,13 +1,12 @@
 // The PC keyboard's one table: the US keyboard's set 1 codes, the control
 // codes Ctrl gives, and the game's quit keys.
+#include "console/pc_keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <string_view>
-
-#include "console/pc_keyboard.h"
 
 namespace {
 
