@@ -44,9 +44,9 @@ def wait_until(predicate, timeout, what):
 
 
 class Screen:
-    def __init__(self, rows, taken):
+    def __init__(self, rows, written):
         self.rows = rows
-        self.taken = taken  # time.monotonic() when the capture was asked for
+        self.written = written  # time.time() when DOSBox wrote the screenshot
 
     def text(self, row):
         return "".join(cell.glyph for cell in self.rows[row])
@@ -96,7 +96,7 @@ class Decoder:
                     return Cell(glyph, self.palette.get(fg), self.palette.get(bg))
         return Cell("\ufffd", None, None)  # the cursor's cell, or no glyph of ours
 
-    def screen(self, image, taken):
+    def screen(self, image, written):
         if image.size != (COLUMNS * CELL_W, ROWS * CELL_H):
             raise AssertionError(f"a screenshot of {image.size}, not 80x25 text")
         pixels = image.convert("RGB").tobytes()
@@ -110,7 +110,7 @@ class Decoder:
                     self.known[key] = self.cell(block)
                 row.append(self.known[key])
             rows.append(row)
-        return Screen(rows, taken)
+        return Screen(rows, written)
 
 
 class DosBox:
@@ -138,7 +138,7 @@ class DosBox:
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp"], pass_fds=[write_end],
+             "-nolisten", "tcp"], pass_fds=[write_end], stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display:
@@ -150,7 +150,8 @@ class DosBox:
         for command in commands:
             arguments += ["-c", command]
         self.dosbox = subprocess.Popen(arguments, env=self.env, cwd=self.folder,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
         self.window = wait_until(self.find_window, WAIT, "the DOSBox window")
 
     def find_window(self):
@@ -169,18 +170,19 @@ class DosBox:
                        env=self.env, check=True, capture_output=True)
 
     def capture(self):
-        """A new screenshot as an image, and when it was asked for. A request
-        DOSBox missed (while it starts, say) is repeated."""
+        """A new screenshot as an image, and when DOSBox wrote it (time.time()),
+        which is when the screen looked so. A request DOSBox missed (while it
+        starts, say) is repeated."""
         before = set(self.captures.iterdir())
         for _ in range(WAIT):
-            taken = time.monotonic()
             self.keys("ctrl+F5")
-            deadline = taken + 2
+            deadline = time.monotonic() + 2
             while time.monotonic() < deadline:
                 new = set(self.captures.iterdir()) - before
                 if new:
                     path = new.pop()
-                    return wait_until(lambda: self.image(path), WAIT, "the PNG"), taken
+                    image = wait_until(lambda: self.image(path), WAIT, "the PNG")
+                    return image, path.stat().st_mtime
                 time.sleep(0.02)
         raise AssertionError("DOSBox writes no screenshots")
 
