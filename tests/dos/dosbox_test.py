@@ -383,12 +383,15 @@ class DosEdition(unittest.TestCase):
         self.start_playing()
         firsts, after = self.found_sequence_times(self.touch_items_until_kitten())
         print(f"\nfound sequence, seconds after the touch was sent: {after}", file=sys.stderr)
-        # Each stage shows no earlier than its time less one clock advance.
-        for stage, earliest in [("frame 2", 1), ("frame 3", 2), ("frame 4", 3), ("message", 4),
-                                ("prompt", 5)]:
+        # A stage after n waits of a second shows no earlier than that: each
+        # wait ends at the clock advance nearest its end, up to half an advance
+        # and a hundredth early, and the first may begin up to an advance
+        # after its clock reading.
+        for stage, waits in [("frame 2", 1), ("frame 3", 2), ("frame 4", 3), ("message", 4),
+                             ("prompt", 5)]:
             with self.subTest(stage=stage):
                 self.assertIn(stage, firsts)
-                self.assertGreater(after[stage], earliest - 0.1)
+                self.assertGreater(after[stage], waits * 0.96 - 0.06)
         message = firsts["message"]
         self.assertEqual(message.rows[0][75:77], [Cell("\u2665", LIGHT_RED, BLACK)] * 2)
         self.assertEqual([c.fg for c in message.rows[1][:35]],
