@@ -291,7 +291,12 @@ const std::vector<LookupCase> lookup_cases = {
 // stops at the terminal, on standard error; a failed load prints the message.
 bool loaded(const Outcome& run) {
     EXPECT_EQ(run.status, 1);
-    if (run.out == load_failure && run.err.empty()) return false;
+    if (run.out == load_failure) {
+        EXPECT_TRUE(run.err.starts_with("quillbarrowdance: ") && run.err.ends_with("\n") &&
+                    run.err.find('\n') == run.err.size() - 1)
+            << "one line on why: " << run.err;
+        return false;
+    }
     EXPECT_EQ(run.out, "") << "stderr: " << run.err;
     EXPECT_NE(run.err, "");
     return true;
