@@ -20,11 +20,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/colour_choice.h"
 #include "console/services_internal.h"
 #include "console/small_window.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
+#include "console/terminal/pen.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_guard.h"
 
@@ -132,6 +134,12 @@ TerminalCapabilities presenter_capabilities() {
     found.insert_one = capability("ich1");
     found.insert_many = numeric_capability("ich");
     found.colour_count = tigetnum("colors");
+    found.direct_colour = found.colour_count > 256 || tigetflag("RGB") > 0;
+    // A terminal without colours gets none, whatever COLORTERM says.
+    found.exact_colours =
+        found.colour_count >= 8 &&
+        wants_exact_colours(chosen_colours(), std::getenv("QBD_COLOURS"), std::getenv("COLORTERM"),
+                            found.direct_colour || tigetflag("Tc") > 0);
     found.background_erase = tigetflag("bce") > 0;
     found.auto_margins = tigetflag("am") > 0;
     found.deferred_wrap = tigetflag("xenl") > 0;
