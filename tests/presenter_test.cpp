@@ -136,9 +136,14 @@ TEST_F(Presenter, ShowsANoticeWhileTheTerminalIsTooSmall) {
     present();
     console::terminal::presenter_resize(79, 25);
     present();
-    EXPECT_NE(output.find(console::small_window_notice), std::string::npos);
+    EXPECT_NE(output.find("This window is 79x25; the game needs at least 80x25."),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find(console::small_window_quit_hint), std::string::npos) << "how to quit";
     EXPECT_EQ(present(), 0u) << "the notice is sent once";
+    console::terminal::presenter_resize(60, 20);
+    present();
+    EXPECT_NE(output.find("This window is 60x20;"), std::string::npos) << "and anew at each size";
     console::terminal::presenter_resize(80, 25);
     model = Model{};
     present();

@@ -274,7 +274,7 @@ void show_notice() {
     } else {
         put(terminal.expand(terminal.move_to, 0, 0));
     }
-    put(small_window_notice);
+    put(small_window_notice(terminal_columns, terminal_rows));
     if (terminal.line_start != nullptr && terminal.down_one != nullptr) {
         put(terminal.line_start);
         put(terminal.down_one);

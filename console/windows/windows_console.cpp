@@ -93,7 +93,9 @@ void show_notice() {
     DWORD done = 0;
     FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
     FillConsoleOutputAttribute(screen, 0x07, cells, COORD{0, 0}, &done);
-    write_text(small_window_notice, 0);
+    const int columns = std::min<int>(info.srWindow.Right - info.srWindow.Left + 1, info.dwSize.X);
+    const int rows = std::min<int>(info.srWindow.Bottom - info.srWindow.Top + 1, info.dwSize.Y);
+    write_text(small_window_notice(columns, rows), 0);
     write_text(small_window_quit_hint, 1);
     notice_shown = true;
 }
@@ -177,7 +179,8 @@ void take_key(const KEY_EVENT_RECORD& key) {
 void take_record(const INPUT_RECORD& record) {
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         room = window_has_room();
-        shown_known = false;  // the console may have lost or moved cells
+        shown_known = false;   // the console may have lost or moved cells
+        notice_shown = false;  // and the notice says the size it had
     } else if (record.EventType == KEY_EVENT) {
         take_key(record.Event.KeyEvent);
     }

@@ -176,7 +176,7 @@ TEST_F(WineConsole, TooSmallShowsTheNoticeAndComesBackWhole) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
     const e2e::Screen before = pane_->last_screen();
     const auto notice_up = [](const e2e::Screen& s) {
-        return s.row_text(0).rfind(std::string(console::small_window_notice), 0) == 0 &&
+        return s.row_text(0).rfind(std::string(console::small_window_notice(60, 20)), 0) == 0 &&
                s.row_text(1).rfind(std::string(console::small_window_quit_hint), 0) == 0;
     };
     pane_->send_text("s");
