@@ -25,7 +25,7 @@
 #include "game/play.h"
 #include "game/screens.h"
 #include "random/random.h"
-#include "tests/random_player.h"
+#include "tests/support/random_player.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # The Windows edition ships as a ZIP to unzip anywhere: quillbarrowdance.exe,
 # the item file in nki\ beside it (the game reads nki\classic.nki from the
-# current folder, which is the .exe's own on a double-click) and a README.
+# current folder, else from beside the .exe) and a README.
 # Text files get CR LF line ends, as Windows editors expect; the item reader
 # takes both.
 function(qbd_crlf_copy from to)

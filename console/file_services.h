@@ -1,7 +1,7 @@
 // The operating system's file services that the item reader stands on:
 // environment look-up, the existence test, open, sequential read and close,
-// and the folder of the running command, where an installed game keeps its
-// item file. Each platform's back end provides them.
+// and the folder of the running command, where an installed game (and the
+// Windows edition) keeps its item file. Each platform's back end provides them.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +34,12 @@ const char* find_environment_variable(std::string_view name);
 // command, started as program (argv[0]): the file program names when it
 // holds a separator, else the first program of that name along PATH (an
 // empty entry is the current folder), as the shell finds it; links and dots
-// resolved. The path is NUL-terminated, without a separator at its end (""
-// for the root). False, into then unspecified, when program is nullptr or
-// empty, when no such command is found, when the path does not fit, and
-// always on a system whose programs are not started as commands along a
-// PATH (Windows, the browser).
+// resolved. On Windows, whose programs are not looked up along a PATH, the
+// folder of the running .exe, program not looked at. The path is
+// NUL-terminated, without a separator at its end ("" for the root). False,
+// into then unspecified, when program is nullptr or empty (not on Windows),
+// when no such command is found, when the path does not fit or cannot be
+// spelled in the system's path encoding, and always in the browser.
 bool find_command_folder(const char* program, std::span<char> into);
 
 // Whether native_name (NUL-terminated) can be opened as a file: file_found,

@@ -1,5 +1,5 @@
-// Windows and the browser start no command along a PATH: a game there keeps
-// its item file where the player runs it, and has no folder to look up.
+// The browser starts no command: the page keeps its item file where it runs,
+// and has no folder to look up.
 #include <span>
 
 #include "console/file_services.h"

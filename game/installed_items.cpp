@@ -1,6 +1,6 @@
-// The installed game: its item file lies at a fixed place relative to the
-// command, QBD_ITEMS_FROM_COMMAND, so the tree may be installed under any
-// prefix, unpacked anywhere, or moved.
+// The installed game and the Windows edition: the item file lies at a fixed
+// place relative to the command, QBD_ITEMS_FROM_COMMAND, so the tree may be
+// installed under any prefix, unpacked anywhere, or moved.
 #include "game/installed_items.h"
 
 #include <array>
@@ -27,7 +27,8 @@ const char* find_installed_item_file(const char* program) {
     if (folder_length + 1 + items_from_command.size() >= item_path.size()) return nullptr;
     std::size_t length = folder_length;
     item_path[length++] = console::native_path_separator();
-    length += items_from_command.copy(item_path.data() + length, items_from_command.size());
+    for (const char c : items_from_command)  // written with "/", joined with the system's own
+        item_path[length++] = c == '/' ? console::native_path_separator() : c;
     item_path[length] = '\0';
     return item_path.data();
 }

@@ -1,4 +1,5 @@
-// The terminal side of the PC services: the only file that speaks terminfo.
+// The terminal side of the PC services: raw mode, set-up and restore, the
+// signals and the wait; the terminal's description comes from terminfo.h.
 // Set-up and restore are one pair in a fixed order; signal handlers only note
 // and wake the wait, and the work happens here, in the main flow.
 #include <langinfo.h>
@@ -29,9 +30,7 @@
 #include "console/terminal/pen.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_guard.h"
-
-// Last: its macros (columns, lines, back_tab, ...) would clash with names above.
-#include <term.h>
+#include "console/terminal/terminfo.h"
 
 namespace console::terminal {
 
@@ -47,42 +46,6 @@ std::int32_t escape_delay = default_escape_delay_ms;
 // screen, the cursor hidden, and the margins off where they wrap at once.
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
-
-// Capability strings copied without their padding marks. One that does not
-// fit counts as absent: cut, it would send half a sequence.
-std::array<char, 4096> capability_pool{};
-std::size_t pool_used = 0;
-std::array<char, 256> expanded{};
-
-const char* capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
-        return nullptr;
-    char* copy = capability_pool.data() + pool_used;
-    const std::size_t room = capability_pool.size() - pool_used;
-    const std::size_t length = copy_without_padding(value, copy, room);
-    if (length == does_not_fit) return nullptr;
-    pool_used += length + 1;
-    return copy;
-}
-
-// A capability that takes numbers, absent where it would read a string:
-// handed a number, tiparm would follow it as a pointer.
-const char* numeric_capability(const char* name) {
-    const char* value = capability(name);
-    return value != nullptr && !reads_a_string(value) ? value : nullptr;
-}
-
-// Every parameter is passed, so tiparm never reads past what it was given,
-// whichever of %p1..%p9 the capability names.
-std::string_view expand(const char* format, std::int32_t first, std::int32_t second) {
-    if (format == nullptr) return {};
-    const char* result = tiparm(format, first, second, 0, 0, 0, 0, 0, 0, 0);
-    if (result == nullptr) return {};
-    const std::size_t length = copy_without_padding(result, expanded.data(), expanded.size());
-    if (length == does_not_fit) return {};
-    return {expanded.data(), length};
-}
 
 template <std::size_t capacity>
 void append(std::array<char, capacity>& to, std::size_t& length, const char* bytes) {
@@ -103,78 +66,34 @@ bool utf8_locale() {
            (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
-TerminalCapabilities presenter_capabilities() {
-    TerminalCapabilities found;
-    found.clear_all = capability("clear");
-    found.move_to = numeric_capability("cup");
-    found.go_home = capability("home");
-    found.to_column = numeric_capability("hpa");
-    found.to_row = numeric_capability("vpa");
-    found.line_start = capability("cr");
-    found.down_one = capability("cud1");
-    found.up_one = capability("cuu1");
-    found.left_one = capability("cub1");
-    found.right_one = capability("cuf1");
-    found.down_many = numeric_capability("cud");
-    found.up_many = numeric_capability("cuu");
-    found.left_many = numeric_capability("cub");
-    found.right_many = numeric_capability("cuf");
-    found.repeat_glyph = numeric_capability("rep");
-    found.plain = capability("sgr0");
-    found.bold_on = capability("bold");
-    found.ansi_foreground = numeric_capability("setaf");
-    found.ansi_background = numeric_capability("setab");
-    found.pc_foreground = numeric_capability("setf");
-    found.pc_background = numeric_capability("setb");
-    found.hide_cursor = capability("civis");
-    found.show_cursor = capability("cnorm");
-    const ModePair insert_mode = mode_pair(capability("smir"), capability("rmir"));
-    found.insert_on = insert_mode.on;
-    found.insert_off = insert_mode.off;
-    found.insert_one = capability("ich1");
-    found.insert_many = numeric_capability("ich");
-    found.colour_count = tigetnum("colors");
-    found.direct_colour = found.colour_count > 256 || tigetflag("RGB") > 0;
-    // A terminal without colours gets none, whatever COLORTERM says.
-    found.exact_colours =
-        found.colour_count >= 8 &&
-        wants_exact_colours(chosen_colours(), std::getenv("QBD_COLOURS"), std::getenv("COLORTERM"),
-                            found.direct_colour || tigetflag("Tc") > 0);
-    found.background_erase = tigetflag("bce") > 0;
-    found.auto_margins = tigetflag("am") > 0;
-    found.deferred_wrap = tigetflag("xenl") > 0;
-    found.utf8 = utf8_locale();
-    found.expand = expand;
-    return found;
+// Where the terminal cannot place its cursor in both corners, the game
+// cannot paint it.
+bool cursor_addressable(const TerminalCapabilities& found) {
+    return !expand_capability(found.move_to, 0, 0).empty() &&
+           !expand_capability(found.move_to, screen_rows - 1, screen_columns - 1).empty();
 }
 
 /*
- * Hands the terminal's description to the presenter and the key decoder,
- * and prepares the bytes of set-up and of restore, the same undone in
- * reverse order with the colours reset first. Where the last column wraps
- * at once, the margins are turned off for the game when the terminal can
- * turn them on again. Returns false when the terminal cannot place its
- * cursor.
+ * The modes set-up turns on, in its order: keypad, alternate screen, hidden
+ * cursor, margins off, Alt sending ESC; restore turns them off in reverse.
+ * Where the last column wraps at once, the margins are turned off for the
+ * game when the terminal can turn them on again. Pairs that do not fit the
+ * bytes kept for set-up and restore are left out, and the presenter learns
+ * which of the cursor and margin modes it has.
  */
-[[nodiscard]] bool take_capabilities() {
-    pool_used = 0;
-    TerminalCapabilities found = presenter_capabilities();
-    if (expand(found.move_to, 0, 0).empty() ||
-        expand(found.move_to, screen_rows - 1, screen_columns - 1).empty())
-        return false;
-    // In set-up order: keypad, alternate screen, hidden cursor, margins off,
-    // Alt sending ESC.
-    std::array<ModePair, 5> modes{mode_pair(capability("smkx"), capability("rmkx")),
-                                  mode_pair(capability("smcup"), capability("rmcup")),
-                                  mode_pair(found.hide_cursor, found.show_cursor), ModePair{},
-                                  ModePair{}};
+using TerminalModes = std::array<ModePair, 5>;
+
+TerminalModes choose_modes(TerminalCapabilities& found) {
+    TerminalModes modes{mode_pair(terminfo_string("smkx"), terminfo_string("rmkx")),
+                        mode_pair(terminfo_string("smcup"), terminfo_string("rmcup")),
+                        mode_pair(found.hide_cursor, found.show_cursor), ModePair{}, ModePair{}};
     if (found.auto_margins && !found.deferred_wrap)
-        modes[3] = mode_pair(capability("rmam"), capability("smam"));
+        modes[3] = mode_pair(terminfo_string("rmam"), terminfo_string("smam"));
     // xterm sends Alt as the eighth bit by default, so Alt-q comes as the
     // character ñ. A terminal whose meta mode is xterm's (smm is its mode
     // 1034) is asked to send ESC and the key instead (mode 1036), as other
     // terminals do, with its own setting saved and put back at the end.
-    const char* meta_mode = capability("smm");
+    const char* meta_mode = terminfo_string("smm");
     if (meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0)
         modes[4] = ModePair{"\033[?1036s\033[?1036h", "\033[?1036r"};
     const std::size_t restore_start = length_of(found.plain) + length_of(found.clear_all);
@@ -183,24 +102,28 @@ TerminalCapabilities presenter_capabilities() {
     found.hide_cursor = modes[2].on;
     found.show_cursor = modes[2].off;
     if (modes[3].on != nullptr) found.auto_margins = false;
-    // tiparm keeps buffers that grow to the longest string asked of it: ask
-    // for the longest ones now, so nothing is allocated once the game runs.
+    return modes;
+}
+
+// tiparm keeps buffers that grow to the longest string asked of it: ask for
+// the longest ones now, so nothing is allocated once the game runs.
+void grow_expansion_buffers(const TerminalCapabilities& found) {
     for (const char* format : {found.move_to, found.to_column, found.to_row, found.down_many,
                                found.up_many, found.left_many, found.right_many,
                                found.ansi_foreground, found.ansi_background, found.repeat_glyph})
-        static_cast<void>(expand(format, screen_rows + screen_columns, screen_columns));
-    presenter_setup(found, write_frame);
+        static_cast<void>(expand_capability(format, screen_rows + screen_columns, screen_columns));
+}
 
+void set_up_key_decoder(bool utf8) {
     std::array<TerminfoKey, key_map.size()> keys{};
-    std::size_t count = 0;
-    for (const KeyMapRow& row : key_map) {
-        const char* sequence =
-            row.terminfo_name != nullptr ? capability(row.terminfo_name) : nullptr;
-        if (sequence != nullptr) keys[count++] = {row.key, sequence};
-    }
-    reset_key_decoder(std::span(keys.data(), count), found.utf8);
+    const std::size_t count = read_key_strings(keys);
+    reset_key_decoder(std::span(keys.data(), count), utf8);
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
+}
 
+// The bytes of set-up, and of restore: the colours reset, the screen cleared
+// where there is no alternate screen to leave, then the modes undone.
+void prepare_set_up_and_restore(const TerminalModes& modes, const TerminalCapabilities& found) {
     enter_length = 0;
     for (const ModePair& mode : modes) append(enter_bytes, enter_length, mode.on);
     std::array<char, restore_capacity> restore{};
@@ -212,6 +135,25 @@ TerminalCapabilities presenter_capabilities() {
     [[maybe_unused]] const bool kept =
         set_terminal_restore(std::span(restore.data(), restore_length), saved_modes);
     assert(kept);  // restore is no larger than what the guard keeps
+}
+
+// Hands the terminal's description to the presenter and the key decoder and
+// prepares set-up and restore. False when the terminal cannot place its
+// cursor.
+[[nodiscard]] bool take_capabilities() {
+    forget_terminfo_strings();
+    TerminalCapabilities found = read_presenter_capabilities();
+    found.utf8 = utf8_locale();
+    // A terminal without colours gets none, whatever COLORTERM says.
+    found.exact_colours =
+        found.colour_count >= 8 && wants_exact_colours(chosen_colours(), std::getenv("QBD_COLOURS"),
+                                                       std::getenv("COLORTERM"), found.says_24bit);
+    if (!cursor_addressable(found)) return false;
+    const TerminalModes modes = choose_modes(found);
+    grow_expansion_buffers(found);
+    presenter_setup(found, write_frame);
+    set_up_key_decoder(found.utf8);
+    prepare_set_up_and_restore(modes, found);
     return true;
 }
 
@@ -228,7 +170,7 @@ std::int32_t assumed_size(const char* variable, const char* capability, std::int
         const auto [stop, error] = std::from_chars(text, end, size);
         if (error != std::errc{} || stop != end) size = 0;
     }
-    if (size <= 0) size = tigetnum(capability);
+    if (size <= 0) size = terminfo_number(capability);
     return std::max(size, least);
 }
 
@@ -398,14 +340,13 @@ std::int32_t start_terminal(const char*& error_text) {
     }
     std::setlocale(LC_CTYPE, "");
     tzset();  // the time of day's zone, loaded now rather than in the first delay
-    int status = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
+    if (!load_terminfo()) {
         remove_terminal_guard();
         error_text = "terminfo does not know this terminal; check TERM";
         return terminal_unknown;
     }
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0 || !take_capabilities()) {
-        del_curterm(cur_term);
+        unload_terminfo();
         remove_terminal_guard();
         error_text = "this terminal cannot place its cursor";
         return terminal_unaddressable;
@@ -426,7 +367,7 @@ void stop_terminal() {
     // terminal may be taking nothing.
     if (ending_signal() == 0) present_screen(video_memory(), cursor_wanted);
     restore_terminal();
-    del_curterm(cur_term);
+    unload_terminfo();
     remove_terminal_guard();
 }
 

@@ -33,6 +33,8 @@ struct SavedConsole {
     CONSOLE_CURSOR_INFO cursor{};
     UINT output_code_page = 0;
     UINT input_code_page = 0;
+    CONSOLE_SCREEN_BUFFER_INFOEX colours{};  // its colour table; cbSize 0 when unknown
+    bool colours_shared = false;  // the console keeps one table for all buffers: put it back
 };
 
 SavedConsole saved{};
@@ -56,6 +58,37 @@ BiosKey held_key{};
 std::int32_t held_repeats = 0;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+
+// The PC's sixteen colours, in the order of the attribute's colour bits.
+constexpr std::array<COLORREF, 16> pc_colours = {
+    RGB(0x00, 0x00, 0x00), RGB(0x00, 0x00, 0xAA), RGB(0x00, 0xAA, 0x00), RGB(0x00, 0xAA, 0xAA),
+    RGB(0xAA, 0x00, 0x00), RGB(0xAA, 0x00, 0xAA), RGB(0xAA, 0x55, 0x00), RGB(0xAA, 0xAA, 0xAA),
+    RGB(0x55, 0x55, 0x55), RGB(0x55, 0x55, 0xFF), RGB(0x55, 0xFF, 0x55), RGB(0x55, 0xFF, 0xFF),
+    RGB(0xFF, 0x55, 0x55), RGB(0xFF, 0x55, 0xFF), RGB(0xFF, 0xFF, 0x55), RGB(0xFF, 0xFF, 0xFF),
+};
+
+bool read_colours(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX& info) {
+    info = CONSOLE_SCREEN_BUFFER_INFOEX{};
+    info.cbSize = sizeof info;
+    return GetConsoleScreenBufferInfoEx(buffer, &info) != 0;
+}
+
+/*
+ * The game's buffer gets the PC's colours, whatever the console's theme. A
+ * host that ignores the table (Windows Terminal) keeps its own. Some keep one
+ * table for every buffer: then the player's is put back at the end. Setting
+ * may leave the window a cell smaller; fit_window comes next.
+ */
+void set_pc_colours() {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    if (!read_colours(screen, info)) return;
+    std::copy(pc_colours.begin(), pc_colours.end(), std::begin(info.ColorTable));
+    if (SetConsoleScreenBufferInfoEx(screen, &info) == 0 || saved.colours.cbSize == 0) return;
+    CONSOLE_SCREEN_BUFFER_INFOEX player{};
+    saved.colours_shared = read_colours(saved.output, player) &&
+                           !std::equal(std::begin(player.ColorTable), std::end(player.ColorTable),
+                                       std::begin(saved.colours.ColorTable));
+}
 
 void write_rectangle(const CellRectangle& r) {
     const SHORT width = static_cast<SHORT>(r.right - r.left + 1);
@@ -237,6 +270,8 @@ bool get_saved_console() {
     }
     saved.output_code_page = GetConsoleOutputCP();
     saved.input_code_page = GetConsoleCP();
+    if (!read_colours(saved.output, saved.colours)) saved.colours.cbSize = 0;
+    saved.colours_shared = false;
     return true;
 }
 
@@ -245,6 +280,7 @@ bool get_saved_console() {
 void restore_console() {
     if (InterlockedExchange(&taken, 0) == 0) return;
     SetConsoleActiveScreenBuffer(saved.output);
+    if (saved.colours_shared) SetConsoleScreenBufferInfoEx(saved.output, &saved.colours);
     SetConsoleWindowInfo(saved.output, TRUE, &saved.buffer.srWindow);
     SetConsoleCursorInfo(saved.output, &saved.cursor);
     SetConsoleMode(saved.input, saved.input_mode);
@@ -330,8 +366,17 @@ std::int32_t start_terminal(const char*& error_text) {
     cursor_shown = false;
     SetConsoleCursorPosition(screen, COORD{0, 0});  // where a shown cursor rests
     // No line editing, no echo, and Ctrl-C a key: only keys and resizes.
-    SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT);
-    SetConsoleActiveScreenBuffer(screen);
+    if (SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT) == 0) {
+        stop_terminal();
+        error_text = "the console will not hand the game its keys";
+        return terminal_missing;
+    }
+    set_pc_colours();
+    if (SetConsoleActiveScreenBuffer(screen) == 0) {
+        stop_terminal();
+        error_text = "the console cannot show the game's screen buffer";
+        return terminal_no_screen;
+    }
     fit_window();
     shown_known = false;
     notice_shown = false;

@@ -39,6 +39,47 @@ const char* find_environment_variable(std::string_view name) {
     return find_in_environment(_environ, name);
 }
 
+/*
+ * A program here is started from its .exe, not found along a PATH: its
+ * folder is the module's own, whatever program says. The file services take
+ * paths in the ANSI code page; a folder that code page cannot spell is tried
+ * by its short name.
+ */
+namespace {
+
+std::array<wchar_t, native_path_capacity> module_path{};
+
+// The folder of the wide path into into, in the ANSI code page; false when
+// it does not fit or a character has no ANSI spelling.
+bool ansi_folder_of(const wchar_t* path, std::span<char> into) {
+    const std::wstring_view whole(path);
+    const std::size_t end = whole.rfind(L'\\');
+    if (end == std::wstring_view::npos) return false;
+    if (end == 0) {
+        into[0] = '\0';
+        return true;
+    }
+    BOOL lossy = FALSE;
+    const int written =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, static_cast<int>(end), into.data(),
+                            static_cast<int>(into.size() - 1), nullptr, &lossy);
+    if (written <= 0 || lossy != FALSE) return false;
+    into[static_cast<std::size_t>(written)] = '\0';
+    return true;
+}
+
+}  // namespace
+
+bool find_command_folder(const char*, std::span<char> into) {
+    if (into.size() < 2) return false;
+    const DWORD size = static_cast<DWORD>(module_path.size());
+    const DWORD length = GetModuleFileNameW(nullptr, module_path.data(), size);
+    if (length == 0 || length >= size) return false;  // none, or cut short
+    if (ansi_folder_of(module_path.data(), into)) return true;
+    const DWORD short_length = GetShortPathNameW(module_path.data(), module_path.data(), size);
+    return short_length != 0 && short_length < size && ansi_folder_of(module_path.data(), into);
+}
+
 std::int32_t test_file(const char* native_name) {
     const DWORD attributes = GetFileAttributesA(native_name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {

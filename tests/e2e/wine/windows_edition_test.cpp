@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/game_screen.h"
@@ -87,6 +88,115 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
              {"terminal", "env '", "/home", "nki/classic.nki", "installed"})
             EXPECT_EQ(run.output.find(unix_words), std::string::npos) << unix_words;
     }
+}
+
+// The .exe copied into a folder of its own, started from another folder.
+class ExeElsewhere : public WindowsEdition {
+  protected:
+    void SetUp() override {
+        WindowsEdition::SetUp();
+        if (IsSkipped()) return;
+        exe_ = beside_.path() + "/quillbarrowdance.exe";
+        std::filesystem::copy_file(windows_game(), exe_);
+    }
+    GameFolder beside_;  // the .exe's own folder
+    std::string exe_;
+};
+
+// The current folder's item file comes first, even when it fails; the one
+// beside the .exe only when the current folder has none.
+TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
+    struct Case {
+        const char* reason;
+        int here;    // lines of the current folder's item file; -1: none
+        int beside;  // the same beside the .exe
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"beside the .exe only", -1, 200, true},
+        {"neither", -1, -1, false},
+        {"the current folder's comes first, though short", 199, 200, false},
+        {"the current folder's alone", 200, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::error_code ignored;
+        std::filesystem::remove(folder_.item_file(), ignored);
+        std::filesystem::remove(beside_.item_file(), ignored);
+        if (c.here >= 0) folder_.write_items(c.here);
+        if (c.beside >= 0) beside_.write_items(c.beside);
+        const Outcome run = run_plain(exe_, {}, folder_.path());
+        EXPECT_EQ(exit_code(run.status), 1);
+        if (c.loads) {
+            // Loaded; without a console it goes no further.
+            EXPECT_EQ(run.output, "");
+            EXPECT_NE(run.errors.find("must be a terminal"), std::string::npos) << run.errors;
+        } else {
+            EXPECT_EQ(run.output.rfind(load_failure, 0), 0u) << run.output;
+        }
+    }
+
+    // In a console the title comes up from the items beside the .exe.
+    std::filesystem::remove(folder_.item_file());
+    beside_.write_items(200);
+    e2e::TmuxPane pane({.command = wine_command(exe_),
+                        .environment = wine_environment,
+                        .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    pane.send_text("x");
+    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+    pane.send_text("q");
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+}
+
+std::string read_file(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The line of text that begins with start, without its line end.
+std::string line_starting(const std::string& text, const std::string& start) {
+    const std::size_t at = text.find("\n" + start);
+    if (at == std::string::npos) return "";
+    const std::size_t end = text.find_first_of("\r\n", at + 1);
+    return text.substr(at + 1, end - at - 1);
+}
+
+// console_state notes the player's buffer, then the game's while the title
+// shows (started beside it), then the player's again.
+TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
+    folder_.write_items(200);
+    const std::string state = windows_path(console_state());
+    const auto noted = [&](const char* name) { return folder_.path() + "/" + name; };
+    const std::string line = state + " " + windows_path(noted("before.txt")) + "&& start /b " +
+                             state + " " + windows_path(noted("during.txt")) + " start.&& " +
+                             windows_path(windows_game()) + "&& " + state + " " +
+                             windows_path(noted("after.txt"));
+    e2e::TmuxPane pane({.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line},
+                        .environment = wine_environment,
+                        .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    for (int tries = 0; tries < 300 && read_file(noted("during.txt")).empty(); ++tries)
+        std::this_thread::sleep_for(100ms);
+    pane.send_text("x");
+    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+    pane.send_text("q");
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+
+    const std::string vga =
+        "colours 000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa 555555 5555ff 55ff55 "
+        "55ffff ff5555 ff55ff ffff55 ffffff";
+    const std::string during = read_file(noted("during.txt"));
+    if (line_starting(during, "colour tables kept") == "colour tables kept: yes")
+        EXPECT_EQ(line_starting(during, "colours"), vga) << during;
+    else  // wine 8: the console reads back the table it began with
+        EXPECT_NE(line_starting(during, "colours"), "") << during;
+    const std::string before = line_starting(read_file(noted("before.txt")), "colours");
+    EXPECT_NE(before, "");
+    EXPECT_NE(before, vga) << "the player's own table, not the PC's";
+    EXPECT_EQ(line_starting(read_file(noted("after.txt")), "colours"), before);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "console/headless.h"
 #include "game/play.h"
 #include "random/random.h"
-#include "tests/random_player.h"
 #include "tests/support/alloc_hooks.h"
+#include "tests/support/random_player.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "console/headless.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
-#include "tests/headless_game.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 

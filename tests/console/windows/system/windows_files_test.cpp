@@ -58,6 +58,22 @@ TEST_F(WindowsFiles, PathsUseTheBackslash) {
     EXPECT_EQ(console::native_path_separator(), '\\');
 }
 
+// The folder of the running .exe, whatever the program is called, and not
+// the current folder (the fixture moved there): its .exe lies in it.
+TEST_F(WindowsFiles, CommandFolderIsTheExesOwn) {
+    for (const char* program : {static_cast<const char*>(nullptr), "", "elsewhere\\other.exe"}) {
+        SCOPED_TRACE(program == nullptr ? "(none)" : program);
+        std::array<char, console::native_path_capacity> folder{};
+        ASSERT_TRUE(console::find_command_folder(program, folder));
+        const std::filesystem::path found(folder.data());
+        EXPECT_NE(found, std::filesystem::current_path());
+        EXPECT_TRUE(std::filesystem::exists(found / "unit_tests.exe")) << found;
+        EXPECT_NE(std::string(folder.data()).back(), '\\');
+    }
+    std::array<char, 8> too_small{};
+    EXPECT_FALSE(console::find_command_folder(nullptr, too_small));
+}
+
 // Binary mode: CR LF and Ctrl-Z reach the reader unchanged.
 TEST_F(WindowsFiles, ReadsTheBytesAsTheFileHoldsThem) {
     const std::string bytes = "one\r\ntwo\n\x1a three\r";

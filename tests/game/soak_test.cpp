@@ -15,7 +15,7 @@
 #include "console/pc_services.h"
 #include "game/play.h"
 #include "random/random.h"
-#include "tests/random_player.h"
+#include "tests/support/random_player.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "random/random.h"
-#include "tests/headless_game.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 
