@@ -15,6 +15,7 @@
 #include "console/keyboard.h"
 #include "console/services_internal.h"
 #include "console/small_window.h"
+#include "console/vga_colours.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/console_session.h"
 #include "console/windows/key_translation.h"
@@ -59,13 +60,14 @@ std::int32_t held_repeats = 0;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
-// The PC's sixteen colours, in the order of the attribute's colour bits.
-constexpr std::array<COLORREF, 16> pc_colours = {
-    RGB(0x00, 0x00, 0x00), RGB(0x00, 0x00, 0xAA), RGB(0x00, 0xAA, 0x00), RGB(0x00, 0xAA, 0xAA),
-    RGB(0xAA, 0x00, 0x00), RGB(0xAA, 0x00, 0xAA), RGB(0xAA, 0x55, 0x00), RGB(0xAA, 0xAA, 0xAA),
-    RGB(0x55, 0x55, 0x55), RGB(0x55, 0x55, 0xFF), RGB(0x55, 0xFF, 0x55), RGB(0x55, 0xFF, 0xFF),
-    RGB(0xFF, 0x55, 0x55), RGB(0xFF, 0x55, 0xFF), RGB(0xFF, 0xFF, 0x55), RGB(0xFF, 0xFF, 0xFF),
-};
+// The PC's sixteen colours, in the order of the attribute's colour bits;
+// a COLORREF holds its red in the low byte.
+constexpr auto pc_colours = [] {
+    std::array<COLORREF, vga_colour.size()> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = RGB(vga_colour[i] >> 16, (vga_colour[i] >> 8) & 0xFF, vga_colour[i] & 0xFF);
+    return colours;
+}();
 
 bool read_colours(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX& info) {
     info = CONSOLE_SCREEN_BUFFER_INFOEX{};
