@@ -5,7 +5,7 @@
 namespace game {
 
 std::string_view usage_text() {
-    return "Usage: quillbarrowdance [--items FILE]\n"
+    return "Usage: quillbarrowdance [--items FILE] [--colours pc|terminal]\n"
            "       quillbarrowdance --help | --version\n"
            "\n"
            "You are the robot #. Find the kitten among the items on the board: walk\n"
@@ -18,6 +18,11 @@ std::string_view usage_text() {
            "\n"
            "Options:\n"
            "      --items FILE   play with the item descriptions in FILE\n"
+           "      --colours pc   paint in the PC's own colours, with 24-bit colour\n"
+           "      --colours terminal\n"
+           "                     paint in the colours of the terminal's palette\n"
+           "                     (without --colours: QBD_COLOURS, else pc where the\n"
+           "                     terminal takes 24-bit colour, as COLORTERM=truecolor says)\n"
            "  -h, --help         print this help and end\n"
            "  -V, --version      print the version and end\n"
            "\n"

@@ -81,7 +81,8 @@ constexpr std::uint8_t edge_down = 0xB3;       // the PC's line-drawing glyphs
 constexpr std::uint8_t edge_across = 0xC4;
 constexpr std::uint8_t edge_corner = 0xD9;
 constexpr std::string_view keys_line = "arrows move   q quits   Ctrl-Z suspends";
-bool edge_shown = false;  // since the terminal was last cleared
+bool edge_shown = false;    // since the terminal was last cleared
+bool size_measured = true;  // an assumed size may be larger than the terminal is
 
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
@@ -298,7 +299,7 @@ void put_edge(std::int32_t row, std::int32_t column, std::string_view text,
 void paint_edge() {
     const bool right = terminal_columns > screen_columns;
     const bool below = terminal_rows > screen_rows;
-    if (edge_shown || (!right && !below)) return;
+    if (edge_shown || !size_measured || (!right && !below)) return;
     switch_pen(pen, look_of(edge_down, edge_attribute), put);
     if (right)
         for (std::int32_t row = 0; row < screen_rows; ++row)
@@ -362,9 +363,10 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) 
     presenter_forget(false);
 }
 
-void presenter_resize(std::int32_t width, std::int32_t height) {
+void presenter_resize(std::int32_t width, std::int32_t height, bool measured) {
     terminal_columns = width;
     terminal_rows = height;
+    size_measured = measured;
     repaint_all = true;
     presented_valid = false;
     notice_up = false;

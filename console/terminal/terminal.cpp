@@ -181,7 +181,7 @@ void query_size() {
         size.ws_col > 0 ? size.ws_col : assumed_size("COLUMNS", "cols", screen_columns);
     const std::int32_t height =
         size.ws_row > 0 ? size.ws_row : assumed_size("LINES", "lines", screen_rows);
-    presenter_resize(width, height);
+    presenter_resize(width, height, size.ws_col > 0 && size.ws_row > 0);
 }
 
 // Raw mode: no echo, no line editing, flow control off (Ctrl-S and Ctrl-Q

@@ -94,8 +94,18 @@ struct OptionCase {
 };
 
 const std::vector<OptionCase> option_cases = {
-    {"Help", {"--help"}, Stream::out, "Usage: quillbarrowdance [--items FILE]\n", false, 0},
-    {"ShortHelp", {"-h"}, Stream::out, "Usage: quillbarrowdance [--items FILE]\n", false, 0},
+    {"Help",
+     {"--help"},
+     Stream::out,
+     "Usage: quillbarrowdance [--items FILE] [--colours pc|terminal]\n",
+     false,
+     0},
+    {"ShortHelp",
+     {"-h"},
+     Stream::out,
+     "Usage: quillbarrowdance [--items FILE] [--colours pc|terminal]\n",
+     false,
+     0},
     {"Version", {"--version"}, Stream::out, version_line, true, 0},
     {"ShortVersion", {"-V"}, Stream::out, version_line, true, 0},
     {"VersionAfterItems", {"--items", "/nowhere.nki", "-V"}, Stream::out, version_line, true, 0},

@@ -20,7 +20,6 @@ namespace {
 using namespace game_e2e;
 
 constexpr std::string_view start_text = "Press any key to start.";
-constexpr std::string_view keys_line = "arrows move   q quits   Ctrl-Z suspends";
 
 struct Run {
     int columns = 80;
@@ -73,25 +72,12 @@ std::string first_difference(const e2e::Screen& a, const e2e::Screen& b) {
     return "";
 }
 
-// What the edge shows at (column, row) of a window columns x rows: "" where
-// it leaves the cell blank.
-std::string edge_glyph(int column, int row, int columns, int rows) {
-    if (row < 25 && column < 80) return "";
-    if (column == 80 && row < 25) return "│";
-    if (row == 25 && column < 80) return "─";
-    if (row == 25 && column == 80) return "┘";
-    if (row == 26 && column < static_cast<int>(keys_line.size()) && rows > 26)
-        return std::string(1, keys_line[static_cast<std::size_t>(column)]);
-    static_cast<void>(columns);
-    return " ";
-}
-
 // Everything outside the 80x25 cells is the edge, in dark grey, or blank.
 void expect_edge(const e2e::Screen& screen) {
     for (int row = 0; row < screen.rows(); ++row)
         for (int column = 0; column < screen.columns(); ++column) {
-            const std::string wanted = edge_glyph(column, row, screen.columns(), screen.rows());
-            if (wanted.empty()) continue;
+            if (row < 25 && column < 80) continue;
+            const std::string wanted = outside_glyph(column, row);
             const e2e::Cell& cell = screen.at(column, row);
             ASSERT_EQ(cell.glyph, wanted) << "at " << column << "," << row << "\n" << screen.text();
             if (wanted != " ") {
