@@ -104,6 +104,23 @@ void measure_starts(const Options& options, const std::string& folder, Samples& 
     }
 }
 
+// A lone Esc leaves the title as soon as an arrow does: it does not wait
+// for the rest of a sequence that never comes.
+void measure_title_keys(const Options& options, const std::string& folder, Samples& esc_ms,
+                        Samples& arrow_ms) {
+    for (int i = 0; i < 2 * options.starts / 3; ++i) {
+        const bool esc = i % 2 == 0;
+        bench::PtySession game;
+        if (bench::time_to_title(game, {{options.game}, environment(options, ""), folder}) < 0)
+            continue;
+        const double ms = bench::title_to_board_ms(
+            game, esc ? "\033" : game.screen().arrow_key(bench::Arrow::up));
+        if (ms >= 0) (esc ? esc_ms : arrow_ms).add(ms);
+        game.send("q");
+        game.wait_exit(5000ms);
+    }
+}
+
 // SIGTERM while the game is stuck writing a frame to a terminal that takes
 // nothing more: the ms until the game is gone, or -1. Each resize repaints
 // the whole screen, until the terminal takes no more; then what room is left
@@ -172,6 +189,9 @@ int main(int argc, char** argv) {
     Samples start_game;
     Samples start_true;
     measure_starts(options, folder, start_game, start_true);
+    Samples title_esc;
+    Samples title_arrow;
+    measure_title_keys(options, folder, title_esc, title_arrow);
     Samples stalled_end;
     for (int i = 0; i < 5; ++i)
         if (const double ms = time_to_stalled_end(options, folder); ms >= 0) stalled_end.add(ms);
@@ -217,6 +237,8 @@ int main(int argc, char** argv) {
                   "bytes (no target)");
     plain_row("bytes: shutdown after q", shutdown, "bytes (no target)");
     row("latency: key to screen settled", figures.latency_ms, "ms", 2, false);
+    row("latency: Esc, title to board", title_esc, "ms", 2, false);
+    row("latency: arrow, title to board", title_arrow, "ms", 2, false);
     plain_row("start: /bin/true to its exit", start_true, "ms");
     plain_row("start: game to title painted", start_game, "ms");
     Samples ratio;

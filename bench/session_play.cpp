@@ -286,6 +286,12 @@ Update await_title(PtySession& session) {
                            100ms, 5000ms);
 }
 
+double title_to_board_ms(PtySession& session, std::string_view keys) {
+    session.send(std::string(keys));
+    const Update board = session.collect(board_shown, quiet, patience);
+    return board.ready ? board.latency_ms : -1;
+}
+
 double time_to_title(PtySession& session, const SpawnOptions& options) {
     if (!session.start(options)) return -1;
     const Update title = await_title(session);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/pty_session.h"
@@ -37,6 +38,11 @@ bool play_session(PtySession& session, int games, SessionFigures& figures,
 
 // Waits for the title screen of a program just started.
 Update await_title(PtySession& session);
+
+// Leaves the title screen of a program just started with the key a terminal
+// sends as keys: the ms from the key to the board's last byte, -1 when no
+// board came.
+double title_to_board_ms(PtySession& session, std::string_view keys);
 
 // Starts the program in session and waits for its title screen; returns the
 // ms from just before the fork to the title's last byte, -1 when no title

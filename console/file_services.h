@@ -19,6 +19,9 @@ inline constexpr std::int32_t file_found = 0;
 inline constexpr std::int32_t file_missing = 1;  // nothing of that name exists
 inline constexpr std::int32_t file_refused =
     2;  // something the system will not hand over as a file
+// A folder on the way may not be searched: whether the name exists cannot be
+// told.
+inline constexpr std::int32_t file_hidden = 3;
 
 using FileHandle = std::int32_t;
 inline constexpr FileHandle no_file = -1;
@@ -31,19 +34,25 @@ char native_path_separator();
 const char* find_environment_variable(std::string_view name);
 
 // Writes into into the native path of the folder that holds the running
-// command, started as program (argv[0]): the file program names when it
-// holds a separator, else the first program of that name along PATH (an
-// empty entry is the current folder), as the shell finds it; links and dots
-// resolved. On Windows, whose programs are not looked up along a PATH, the
-// folder of the running .exe, program not looked at. The path is
-// NUL-terminated, without a separator at its end ("" for the root). False,
-// into then unspecified, when program is nullptr or empty (not on Windows),
-// when no such command is found, when the path does not fit or cannot be
-// spelled in the system's path encoding, and always in the browser.
+// program: its own file where the system names it (Linux, FreeBSD, macOS,
+// and on Windows the running .exe, program not looked at), else as
+// find_named_command_folder finds it from program (argv[0]). The path is
+// NUL-terminated, without a separator at its end ("" for the root), links
+// and dots resolved. False, into then unspecified, when neither finds it,
+// when the path does not fit or cannot be spelled in the system's path
+// encoding, and always in the browser.
 bool find_command_folder(const char* program, std::span<char> into);
 
+// The same from program alone, on Unix: the file program names when it holds
+// a separator, else the first program of that name along PATH (an empty
+// entry is the current folder), as the shell finds it. False also when
+// program is nullptr or empty, or when no such command is found; always
+// elsewhere.
+bool find_named_command_folder(const char* program, std::span<char> into);
+
 // Whether native_name (NUL-terminated) can be opened as a file: file_found,
-// file_missing, or file_refused (a directory, or a name the system rejects).
+// file_missing, file_hidden, or file_refused (a directory, or a name the
+// system rejects).
 std::int32_t test_file(const char* native_name);
 
 // Opens native_name for reading only, bytes as they are (no line-end

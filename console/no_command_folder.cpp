@@ -10,4 +10,8 @@ bool find_command_folder(const char*, std::span<char>) {
     return false;
 }
 
+bool find_named_command_folder(const char*, std::span<char>) {
+    return false;
+}
+
 }  // namespace console

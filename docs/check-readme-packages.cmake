@@ -1,7 +1,8 @@
 # The README's one apt-get line must name exactly the packages of the lists in
 # tools/packages/, which ./play and ./check install from.
 #   cmake -DSOURCE=<repository> -P check-readme-packages.cmake
-file(STRINGS ${SOURCE}/README.md install_lines REGEX "^    apt-get install --no-install-recommends ")
+file(STRINGS ${SOURCE}/README.md install_lines
+     REGEX "^    apt-get install --no-install-recommends ")
 list(LENGTH install_lines count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "README.md: ${count} apt-get install lines, not one")

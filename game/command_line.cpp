@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/file_services.h"
 #include "game/usage.h"
 #include "game/version.h"
 
@@ -42,12 +43,52 @@ bool write_all(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+// Whether the player's terminal reads UTF-8, as the first set of the locale
+// variables names its character set ("C.UTF-8", "de_DE.utf8@euro"). Where
+// none is set, as on the PC, a byte is a character of its own.
+bool text_is_utf8() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = console::find_environment_variable(variable);
+        if (value == nullptr || *value == '\0') continue;
+        std::string_view codeset(value);
+        const std::size_t dot = codeset.find('.');
+        if (dot == std::string_view::npos) return false;
+        codeset.remove_prefix(dot + 1);
+        codeset = codeset.substr(0, codeset.find('@'));
+        return same_letters(codeset, "UTF-8") || same_letters(codeset, "UTF8");
+    }
+    return false;
+}
+
+bool is_c1_byte(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9f;
+}
+
 // The culprit is the player's own text; a control character in it must not
-// reach the terminal as one.
+// reach the terminal as one. The C1 controls count too (an 8-bit CSI clears
+// the screen): in a UTF-8 locale as the characters U+0080..U+009F, whose
+// bytes elsewhere belong to other characters; outside it as single bytes.
 void write_culprit(std::string_view culprit) {
-    for (const char c : culprit) {
-        const auto byte = static_cast<unsigned char>(c);
-        std::fputc(byte < 0x20 || byte == 0x7f ? '?' : byte, stderr);
+    const bool utf8 = text_is_utf8();
+    for (std::size_t i = 0; i < culprit.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(culprit[i]);
+        if (utf8 && byte == 0xc2 && i + 1 < culprit.size() &&
+            is_c1_byte(static_cast<unsigned char>(culprit[i + 1]))) {
+            std::fputc('?', stderr);
+            ++i;
+            continue;
+        }
+        const bool control = byte < 0x20 || byte == 0x7f || (!utf8 && is_c1_byte(byte));
+        std::fputc(control ? '?' : byte, stderr);
     }
 }
 

@@ -36,7 +36,10 @@ void load_items(const char* command_file, const char* program, std::int32_t& sta
         return;
     }
     items::load_named_item_file(items::item_count, table, path, status);
-    if (status != items::status_not_found) return;
+    // A folder the player may not search (a game started from another
+    // user's home) hides whether the name is there: as good as not there,
+    // for the fallback alone.
+    if (status != items::status_not_found && status != items::status_hidden) return;
     const char* installed = find_installed_item_file(program);
     if (installed != nullptr)
         items::load_native_item_file(items::item_count, table, installed, status);

@@ -18,8 +18,10 @@ inline constexpr std::string_view item_file_name = "nki\\classic.nki";
 // - command_file (the --items FILE of the command line), when not nullptr:
 //   that file, a native path, and nothing else;
 // - item_file_name, read as load_item_file reads it;
-// - only when nothing of that name exists, and only in an installed game:
-//   the item file installed with it, found from program (argv[0]).
+// - only when nothing of that name exists, or a folder on the way to it may
+//   not be searched, and only in an installed game: the item file installed
+//   with it, found from the running program's own file (program, argv[0],
+//   where the system does not name it).
 void load_items(const char* command_file, const char* program, std::int32_t& status);
 
 }  // namespace game

@@ -100,14 +100,17 @@ bool make_native_name(std::string_view name, bool from_environment) {
     return true;
 }
 
-// 0 when the name can be opened as a file, 21 when nothing of it exists, 9
-// when something is there that the system will not hand over as a file.
+// 0 when the name can be opened as a file, 21 when nothing of it exists, 5
+// when a folder on the way hides it, 9 when something is there that the
+// system will not hand over as a file.
 std::int32_t check_existence() {
     switch (console::test_file(native_name.data())) {
         case console::file_found:
             return status_ok;
         case console::file_missing:
             return status_not_found;
+        case console::file_hidden:
+            return status_hidden;
         default:
             return status_refused;
     }

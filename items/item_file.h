@@ -24,6 +24,7 @@ inline constexpr std::int32_t status_ok = 0;
 inline constexpr std::int32_t status_end_of_file = -1;
 inline constexpr std::int32_t status_refused = 9;     // the open or a read failed
 inline constexpr std::int32_t status_not_found = 21;  // nothing of that name exists
+inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may not be searched
 
 // Reads lines 1..count of the file named by path into table entries 1..count
 // (table must hold count entries) and always writes status.
@@ -32,7 +33,9 @@ inline constexpr std::int32_t status_not_found = 21;  // nothing of that name ex
 // the first such in the environment), replaces it with its value, a native
 // path used as it stands; otherwise a "\" in the name separates directories.
 // A relative name starts from the current directory.
-// Status 21: nothing of that name exists; the file is not opened. Status 9:
+// Status 21: nothing of that name exists; the file is not opened. Status 5:
+// a folder on the way may not be searched, so whether the name exists is not
+// known; the file is not opened either. Status 9:
 // the system will not open the name as a file (a directory, no read
 // permission, a name of console::native_path_capacity bytes or more, or one
 // holding a NUL). Both leave the table untouched.

@@ -1,10 +1,18 @@
-// Where the running command lies, found as the shell found it.
+// Where the running program lies: its own file, as the system names it, or
+// where it does not, the command found as the shell found it.
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+#if defined(__FreeBSD__)
+#include <sys/sysctl.h>
+#elif defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -55,16 +63,49 @@ bool locate_command(std::string_view program) {
     }
 }
 
-}  // namespace
+// Sets command to the running program's file where the system tells it:
+// a link or another program of the same name earlier on PATH then leads
+// nowhere else.
+bool locate_running_program() {
+#if defined(__linux__)
+    const ssize_t length = readlink("/proc/self/exe", command.data(), command.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= command.size()) return false;
+    command[static_cast<std::size_t>(length)] = '\0';
+    return true;
+#elif defined(__FreeBSD__)
+    const int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, -1};
+    std::size_t size = command.size();
+    return sysctl(name, 4, command.data(), &size, nullptr, 0) == 0 && size > 1;
+#elif defined(__APPLE__)
+    auto size = static_cast<std::uint32_t>(command.size());
+    return _NSGetExecutablePath(command.data(), &size) == 0;
+#else
+    return false;
+#endif
+}
 
-bool find_command_folder(const char* program, std::span<char> into) {
-    if (program == nullptr || *program == '\0' || !locate_command(program)) return false;
+// into = the folder of command, links and dots resolved.
+bool fill_folder(std::span<char> into) {
     if (realpath(command.data(), resolved.data()) == nullptr) return false;
     const std::string_view own_path(resolved.data());
     const std::string_view folder = own_path.substr(0, own_path.rfind('/'));  // "" for the root
     if (folder.size() >= into.size()) return false;
     into[folder.copy(into.data(), folder.size())] = '\0';
     return true;
+}
+
+}  // namespace
+
+// A program whose file has gone since it started ("/proc/self/exe" then
+// names no file) is looked up as the shell would.
+bool find_command_folder(const char* program, std::span<char> into) {
+    if (locate_running_program() && fill_folder(into)) return true;
+    return find_named_command_folder(program, into);
+}
+
+bool find_named_command_folder(const char* program, std::span<char> into) {
+    if (program == nullptr || *program == '\0' || !locate_command(program)) return false;
+    return fill_folder(into);
 }
 
 }  // namespace console

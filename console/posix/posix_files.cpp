@@ -73,8 +73,10 @@ const char* find_environment_variable(std::string_view name) {
 // Linux opens a directory for reading; the PC refuses it, and so do we.
 std::int32_t test_file(const char* native_name) {
     struct stat info {};
-    if (stat(native_name, &info) != 0)
-        return failed(errno == ENOENT || errno == ENOTDIR ? file_missing : file_refused);
+    if (stat(native_name, &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return failed(file_missing);
+        return failed(errno == EACCES ? file_hidden : file_refused);  // stat needs search rights only
+    }
     return S_ISDIR(info.st_mode) ? failed(file_refused, EISDIR) : file_found;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/glyphs.h"
+#include "console/terminal/character_keys.h"
 #include "console/terminal/key_table.h"
 
 namespace console::terminal {
@@ -33,6 +34,8 @@ bool utf8_input = true;
 std::array<std::uint8_t, 32> held{};
 std::size_t held_size = 0;
 bool discarding = false;  // inside an overlong sequence, up to its final byte
+// The first held byte is an ESC whose Esc key has already gone out.
+bool front_esc_given = false;
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -49,14 +52,6 @@ struct Lookup {
     bool longer = false;  // and they begin a longer one
     BiosKey key{};
 };
-
-BiosKey with_modifiers(std::uint8_t character, std::uint8_t scan_code, std::uint8_t modifiers) {
-    BiosKey key{character, scan_code, (modifiers & modifier_ctrl) != 0};
-    if (key.ctrl && character == 13) key.character = 10;  // as the PC's Ctrl-Enter
-    if (key.ctrl && character == 8) key.character = 127;  // and Ctrl-Backspace
-    if ((modifiers & (modifier_alt | modifier_meta)) != 0) key.character = 0;
-    return key;
-}
 
 // The terminal's own strings first, then the built-in forms.
 Lookup look_up(Bytes bytes) {
@@ -81,50 +76,23 @@ Lookup look_up(Bytes bytes) {
     return found;
 }
 
-// A key that comes as one byte: a character, or a control code from Ctrl and
-// a letter (Tab, Enter and Esc are keys of their own on the PC too).
-BiosKey key_of_byte(std::uint8_t byte) {
-    switch (byte) {
-        case 0x00:
-            return {0, 0x03, true};  // Ctrl-@, the 2 key
-        case 0x08:
-            return {8, 0x23, true};  // Ctrl-H, unless the terminal says it is Backspace
-        case 0x09:
-            return {9, 0x0F, false};  // Tab
-        case 0x0A:
-            return {10, 0x24, true};  // Ctrl-J
-        case 0x0D:
-            return {13, 0x1C, false};  // Enter
-        case 0x1B:
-            return {27, 0x01, false};  // Esc
-        case 0x1C:
-            return {0x1C, 0x2B, true};  // Ctrl-backslash
-        case 0x1D:
-            return {0x1D, 0x1B, true};  // Ctrl-]
-        case 0x1E:
-            return {0x1E, 0x07, true};  // Ctrl-^, the 6 key
-        case 0x1F:
-            return {0x1F, 0x0C, true};  // Ctrl-_, the minus key
-        case 0x7F:
-            return {8, 0x0E, false};  // Backspace as most terminals send it
-        default:
-            break;
-    }
-    if (byte < 0x20)
-        return {byte, ascii_scan_codes[static_cast<std::size_t>('a' + byte - 1)], true};
-    if (byte < 0x80) return {byte, ascii_scan_codes[byte], false};
-    return {byte, 0, false};  // a character typed without a PC key, as with Alt and the keypad
-}
-
 void drop_held(std::size_t count) {
     std::copy(held.begin() + static_cast<std::ptrdiff_t>(count),
               held.begin() + static_cast<std::ptrdiff_t>(held_size), held.begin());
     held_size -= count;
+    if (count > 0) front_esc_given = false;
 }
 
 void emit_and_drop(KeySink sink, BiosKey key, std::size_t count) {
     sink(key);
     drop_held(count);
+}
+
+// The held ESC that begins no sequence is the Esc key, unless that went out
+// when its read ended.
+void emit_lone_esc(KeySink sink) {
+    if (!front_esc_given) sink(key_of_byte(esc));
+    drop_held(1);
 }
 
 // A complete CSI sequence not in the tables: the xterm forms with a modifier,
@@ -161,7 +129,7 @@ bool decode_modified_csi(Bytes sequence, BiosKey& key) {
     }
     base[length++] = final_byte;
     Lookup found = look_up(Bytes(base.data(), length));
-    if (!found.exact && final_byte != '~') {
+    if (!found.exact && final_byte >= 'P' && final_byte <= 'S') {
         base[1] = 'O';  // F1-F4 come as SS3 P..S without a modifier
         found = look_up(Bytes(base.data(), length));
     }
@@ -177,7 +145,8 @@ bool take_csi(KeySink sink, bool final) {
         const std::uint8_t c = held[i];
         if (c >= 0x40 && c <= 0x7E) {
             BiosKey key{};
-            if (decode_modified_csi(Bytes(held.data(), i + 1), key)) sink(key);
+            const Bytes sequence(held.data(), i + 1);
+            if (decode_extended_key(sequence, key) || decode_modified_csi(sequence, key)) sink(key);
             drop_held(i + 1);
             return true;
         }
@@ -292,7 +261,10 @@ bool take_one(KeySink sink, bool final) {
     }
     const Lookup found = look_up(Bytes(held.data(), held_size));
     if (found.exact && (!found.longer || final)) {
-        emit_and_drop(sink, found.key, held_size);
+        if (held_size == 1 && front_esc_given)
+            drop_held(1);  // a lone ESC, gone out as the Esc key already
+        else
+            emit_and_drop(sink, found.key, held_size);
         return true;
     }
     if (found.longer && !final) return false;
@@ -302,7 +274,7 @@ bool take_one(KeySink sink, bool final) {
         return true;
     }
     if (held_size == 1) {
-        if (final) emit_and_drop(sink, key_of_byte(esc), 1);
+        if (final) emit_lone_esc(sink);
         return final;
     }
     const std::uint8_t second = held[1];
@@ -311,7 +283,7 @@ bool take_one(KeySink sink, bool final) {
     if (second == esc || second >= 0x80) {
         // Esc struck twice, or Alt with a character the PC keyboard lacks:
         // the first ESC is the Esc key.
-        emit_and_drop(sink, key_of_byte(esc), 1);
+        emit_lone_esc(sink);
         return true;
     }
     // Alt and a key: the PC gives no character, only the key's scan code.
@@ -357,6 +329,7 @@ void reset_key_decoder(std::span<const TerminfoKey> terminal_keys, bool utf8) {
     utf8_input = utf8;
     held_size = 0;
     discarding = false;
+    front_esc_given = false;
 }
 
 void decode_keys(std::span<const std::uint8_t> bytes, KeySink sink) {
@@ -375,6 +348,13 @@ void decode_keys(std::span<const std::uint8_t> bytes, KeySink sink) {
             drop_held(held_size);
         }
     }
+    // A read that ends right after a typed ESC: most likely the Esc key,
+    // which then acts at once; perhaps a sequence cut by a slow link, whose
+    // rest still completes it within the escape delay.
+    if (held_size == 1 && held[0] == esc && !front_esc_given) {
+        sink(key_of_byte(esc));
+        front_esc_given = true;
+    }
 }
 
 bool key_decoder_pending() {
@@ -385,7 +365,7 @@ void escape_timeout_passed(KeySink sink) {
     discarding = false;
     while (take_one(sink, true)) {
     }
-    held_size = 0;
+    drop_held(held_size);
 }
 
 }  // namespace console::terminal

@@ -33,9 +33,9 @@ struct TerminfoKey {
 };
 
 // How long the rest of a sequence may take to come after its first bytes,
-// unless ESCDELAY says otherwise. A lone Esc means nothing to the game, so a
-// long wait costs nothing, and a key split by a slow link still comes whole;
-// ncurses waits as long.
+// unless ESCDELAY says otherwise. A lone Esc goes out at once whatever the
+// wait (see decode_keys), so a long one costs nothing, and a key split by a
+// slow link still comes whole; ncurses waits as long.
 inline constexpr std::int32_t default_escape_delay_ms = 1000;
 
 // The wait that the ESCDELAY variable asks for, read as ncurses reads it: its
@@ -58,18 +58,24 @@ using KeySink = void (*)(BiosKey key);
 // as single bytes.
 void reset_key_decoder(std::span<const TerminfoKey> terminal_keys, bool utf8);
 
-// Consumes every byte. Each complete key goes to sink, in order; an unknown
-// or overlong sequence (ESC [, ESC O, or the 8-bit CSI 0x9B and SS3 0x8F)
-// is dropped whole, up to its final byte; a beginning that further bytes may
-// still complete is held until they come or escape_timeout_passed is called.
+// Consumes every byte of one read. Each complete key goes to sink, in order;
+// an unknown or overlong sequence (ESC [, ESC O, or the 8-bit CSI 0x9B and
+// SS3 0x8F) is dropped whole, up to its final byte; a beginning that further
+// bytes may still complete is held until they come or escape_timeout_passed
+// is called. When the read ends right after an ESC, the Esc key goes to sink
+// at once, and what comes next still completes the held sequence: ESC | [A
+// gives Esc and Up, ESC | OQ Esc and F2, ESC | x Esc and Alt-X, never a bare
+// x. The extended forms of keys with a character (character_keys.h) are
+// read as the plain keys they stand for.
 void decode_keys(std::span<const std::uint8_t> bytes, KeySink sink);
 
 // Whether bytes are held that a later byte may still complete.
 bool key_decoder_pending();
 
 // No byte came for the escape delay: what is held counts as it stands. A lone
-// ESC is the Esc key, ESC [ and ESC O are Alt-[ and Alt-O, a sequence cut off
-// is dropped. Nothing is held afterwards.
+// ESC is the Esc key (unless that went out as its read ended), ESC [ and
+// ESC O are Alt-[ and Alt-O, a sequence cut off is dropped. Nothing is held
+// afterwards.
 void escape_timeout_passed(KeySink sink);
 
 }  // namespace console::terminal

@@ -3,8 +3,11 @@
 // file a run reads, from the override and --items down to the copy an
 // installed game carries.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,13 +40,31 @@ std::string read_whole(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// How run_plain starts the program, beyond the usual.
+struct Launch {
+    std::string shown_name;      // argv[0] when not the program itself: the program is then a path
+    bool closed_folder = false;  // the folder is another user's, which the player may not search
+};
+
+// Leaves the player in folder without the right to search it, as a game
+// started from another user's home: as root (a CI machine) by running as
+// nobody in root's 0700 folder, else by taking the owner's own rights away.
+bool close_folder_to_player() {
+    if (getuid() != 0) return chmod(".", 0) == 0;
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+    return setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0;
+}
+
 // Runs program with no terminal at all (a session of its own, standard input
 // from /dev/null), from folder, with extra "NAME=value" variables. execvp
 // looks program up along the PATH given here, as a shell would, and passes
 // it on as argv[0] unchanged. No shell in between: dash would drop the
 // override's name from the environment.
 Outcome run_plain(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& folder, const std::vector<std::string>& environment = {}) {
+                  const std::string& folder, const std::vector<std::string>& environment = {},
+                  const Launch& launch = {}) {
     char pattern[] = "/tmp/qbd-run-XXXXXX";
     const std::string scratch = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
     const std::string out_file = scratch + "/out";
@@ -55,18 +76,24 @@ Outcome run_plain(const std::string& program, const std::vector<std::string>& ar
         const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(126);
+        if (launch.closed_folder && !close_folder_to_player()) _exit(126);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        const std::string& name = launch.shown_name.empty() ? program : launch.shown_name;
+        std::vector<char*> argv{const_cast<char*>(name.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
+        if (launch.shown_name.empty())
+            execvp(argv[0], argv.data());
+        else
+            execv(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
+    if (launch.closed_folder) chmod(folder.c_str(), 0700);
     Outcome run{read_whole(out_file), read_whole(err_file),
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     fs::remove_all(scratch);
@@ -91,6 +118,7 @@ struct OptionCase {
     std::string text;  // all the program writes; with exact false, how the text begins
     bool exact;
     int status;
+    std::string locale = "C.UTF-8";  // LC_ALL of both runs
 };
 
 const std::vector<OptionCase> option_cases = {
@@ -127,6 +155,23 @@ const std::vector<OptionCase> option_cases = {
      "quillbarrowdance: unknown option '--?[2J?'" + help_pointer,
      true,
      2},
+    {"C1ControlsOfUtf8ShownAsQuestionMarks",
+     {"\xc2\x9b"
+      "2J\xc2\x9b"
+      "5;5HX"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument '?2J?5;5HX'" + help_pointer,
+     true,
+     2},
+    {"C1ControlBytesShownAsQuestionMarks",
+     {"\x9b"
+      "2J\x9b"
+      "5;5HX"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument '?2J?5;5HX'" + help_pointer,
+     true,
+     2,
+     "C"},
     {"ItemsWithoutFile",
      {"--items"},
      Stream::err,
@@ -165,7 +210,8 @@ TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
     GameFolder folder;
     folder.write_items(200);  // a game could start here: it must not
 
-    const Outcome run = run_plain(QBD_GAME_BINARY, c.arguments, folder.path());
+    const Outcome run =
+        run_plain(QBD_GAME_BINARY, c.arguments, folder.path(), {"LC_ALL=" + c.locale});
     EXPECT_EQ(run.status, c.status);
     const std::string& written = c.stream == Stream::out ? run.out : run.err;
     EXPECT_EQ(c.stream == Stream::out ? run.err : run.out, "") << "the other stream stays empty";
@@ -180,7 +226,7 @@ TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
     std::vector<std::string> command{QBD_GAME_BINARY};
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     e2e::TmuxPane pane({.command = command,
-                        .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"},
+                        .environment = {"TERM=tmux-256color", "LC_ALL=" + c.locale},
                         .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
     const auto exit = pane.wait_for_exit();
@@ -204,6 +250,31 @@ INSTANTIATE_TEST_SUITE_P(Each, Options, testing::ValuesIn(option_cases),
                              return std::string(info.param.name);
                          });
 
+// Only controls are masked: the bytes of other characters stay, in a UTF-8
+// locale also those that are C1 controls as single bytes (the euro sign
+// holds 0x82). Without a locale variable a byte is a character.
+TEST(Options, KeepTheCharactersOfARefusedArgument) {
+    GameFolder folder;
+    struct Case {
+        std::vector<std::string> environment;
+        std::string argument;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=en_GB.utf8"},
+         "\xe2\x82\xac\xc3\xa9\xc2\x85",
+         "\xe2\x82\xac\xc3\xa9?"},
+        {{"LC_ALL=en_GB.ISO-8859-1"}, "\xe9\x85", "\xe9?"},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG="}, "\xe2\x82\xac", "\xe2?\xac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment.back());
+        const Outcome run = run_plain(QBD_GAME_BINARY, {c.argument}, folder.path(), c.environment);
+        EXPECT_EQ(run.err,
+                  "quillbarrowdance: unexpected argument '" + c.shown + "'" + help_pointer);
+    }
+}
+
 // The usage names what a player needs: the keys, the options, the item file
 // and its override; and it fits a terminal's width.
 TEST(Options, HelpTellsKeysOptionsAndItemFile) {
@@ -219,17 +290,23 @@ TEST(Options, HelpTellsKeysOptionsAndItemFile) {
 // ---- Which item file a run reads ----
 
 // An installed tree as cmake --install lays it out, under a prefix of its
-// own: the installed game, its item file, and a link to the game elsewhere.
+// own that every user may read: the installed game, its item file, a link to
+// the game elsewhere, and another program of the same name under a prefix
+// of its own, without items.
 class InstalledTree {
   public:
     InstalledTree() {
         char pattern[] = "/tmp/qbd-prefix-XXXXXX";
         root_ = mkdtemp(pattern) != nullptr ? pattern : "";
+        chmod(root_.c_str(), 0755);
         fs::create_directories(root_ + "/" QBD_INSTALL_GAMEDIR);
         fs::create_directories(root_ + "/" QBD_INSTALL_GAMEDATADIR);
         fs::create_directories(root_ + "/elsewhere");
+        fs::create_directories(other_folder());
         fs::copy_file(QBD_INSTALLED_GAME_BINARY, command());
         fs::create_symlink(command(), link());
+        std::ofstream(other_folder() + "/quillbarrowdance") << "#!/bin/sh\nexit 3\n";
+        chmod((other_folder() + "/quillbarrowdance").c_str(), 0755);
     }
     ~InstalledTree() {
         std::error_code ignored;
@@ -242,6 +319,7 @@ class InstalledTree {
     std::string command_folder() const { return root_ + "/" QBD_INSTALL_GAMEDIR; }
     std::string command() const { return command_folder() + "/quillbarrowdance"; }
     std::string link() const { return root_ + "/elsewhere/qbd"; }
+    std::string other_folder() const { return root_ + "/other/" QBD_INSTALL_GAMEDIR; }
     std::string item_file() const { return root_ + "/" QBD_INSTALL_GAMEDATADIR "/classic.nki"; }
 
   private:
@@ -253,7 +331,13 @@ void write_lines(const std::string& path, int lines) {
     for (int i = 1; i <= lines; ++i) file << test_line(i) << "\n";
 }
 
-enum class Game { build_tree, installed_by_name, installed_by_link, installed_by_relative_path };
+enum class Game {
+    build_tree,
+    installed_by_name,
+    installed_by_link,
+    installed_by_relative_path,
+    installed_named_like_another,  // argv[0] a name that PATH finds elsewhere first
+};
 enum class File { none, good, short_by_one };  // short: 199 lines, which fails to load
 
 struct LookupCase {
@@ -264,6 +348,7 @@ struct LookupCase {
     File items;      // the file given with --items, none: no --items
     File override;   // the file the override variable names, none: not set
     bool loads;
+    bool closed_folder = false;  // the player may not search the current directory
 };
 
 const std::vector<LookupCase> lookup_cases = {
@@ -295,6 +380,16 @@ const std::vector<LookupCase> lookup_cases = {
      File::none, File::good, File::short_by_one, false},
     {"the override comes before the installed copy", Game::installed_by_name, File::none,
      File::good, File::none, File::short_by_one, false},
+    {"installed, under a name another program has earlier on PATH: its own copy",
+     Game::installed_named_like_another, File::none, File::good, File::none, File::none, true},
+    {"installed, from a folder the player may not search: its own copy", Game::installed_by_name,
+     File::good, File::good, File::none, File::none, true, true},
+    {"the build tree, from a folder the player may not search", Game::build_tree, File::good,
+     File::none, File::none, File::none, false, true},
+    {"--items in a folder the player may not search still fails", Game::installed_by_name,
+     File::none, File::good, File::good, File::none, false, true},
+    {"an override in a folder the player may not search still fails", Game::installed_by_name,
+     File::none, File::good, File::none, File::good, false, true},
 };
 
 // What happened to the load: with no terminal, a game that loaded its items
@@ -329,15 +424,22 @@ TEST(ItemLookup, OverrideThenItemsThenCurrentDirectoryThenInstalledCopy) {
         std::vector<std::string> arguments;
         if (c.items != File::none) arguments = {"--items", folder.path() + "/given.nki"};
         std::vector<std::string> environment{"PATH=" + tree.command_folder() + ":/usr/bin:/bin"};
+        Launch launch{.shown_name = "", .closed_folder = c.closed_folder};
+        if (c.game == Game::installed_named_like_another) {
+            environment.front() = "PATH=" + tree.other_folder() + ":" + tree.command_folder();
+            launch.shown_name = "quillbarrowdance";
+        }
         if (c.override != File::none)
             environment.push_back("NKI\\Classic.Nki=" + folder.path() + "/override.nki");
         std::string program = QBD_GAME_BINARY;
         if (c.game == Game::installed_by_name) program = "quillbarrowdance";
+        if (c.game == Game::installed_named_like_another) program = tree.command();
         if (c.game == Game::installed_by_link) program = tree.link();
         if (c.game == Game::installed_by_relative_path)
             program = fs::relative(tree.command(), folder.path()).string();
 
-        EXPECT_EQ(loaded(run_plain(program, arguments, folder.path(), environment)), c.loads);
+        EXPECT_EQ(loaded(run_plain(program, arguments, folder.path(), environment, launch)),
+                  c.loads);
     }
 }
 

@@ -129,9 +129,9 @@ TEST(Terminal, KeysArriveAsPcKeystrokes) {
         {{"C-s"}, "", 19, 0x1F, 1},      {{"C-x"}, "", 24, 0x2D, 1},
         {{"y"}, "", 'y', 0x15, 0},       {{"M-y"}, "", 0, 0x15, 0},
         {{"C-Up"}, "", 0, 0x48, 1},      {{"F1"}, "", 0, 0x3B, 0},
+        {{"Escape"}, "", 27, 0x01, 0},  // at once: the sequence after it still counts
         {{}, "\033[1;5B", 0, 0x50, 1},   {{}, "\033[A", 0, 0x48, 0},
         {{}, "\033[99~N", 'N', 0x31, 0},  // the unknown sequence gives nothing
-        {{"Escape"}, "", 27, 0x01, 0},
     };
     e2e::TmuxPane pane(probe("tmux-256color"));
     ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
@@ -200,7 +200,8 @@ struct SplitCase {
 };
 
 // Keys whose sequence a slow link cuts in two. F2 must not turn into Q
-// (quit), nor keypad "." into n (No at the prompt).
+// (quit), nor keypad "." into n (No at the prompt). A piece that is ESC
+// alone is the Esc key at once, and the rest still makes the key.
 constexpr auto split_cases = std::to_array<SplitCase>({
     {"\033", "OQ", 0, 0x3C, 0, "F2 after its ESC"},
     {"\033O", "Q", 0, 0x3C, 0, "F2 after ESC O"},
@@ -212,6 +213,13 @@ constexpr auto split_cases = std::to_array<SplitCase>({
     {"\033", "[A", 0, 0x48, 0, "Up"},
 });
 
+std::vector<std::string> keys_of_split(const SplitCase& c) {
+    std::vector<std::string> keys;
+    if (c.first == "\033") keys.push_back(key_text(27, 0x01, 0));
+    keys.push_back(key_text(c.character, c.scan_code, c.ctrl));
+    return keys;
+}
+
 TEST(Terminal, SequencesSplitByASlowLinkArriveWhole) {
     e2e::TmuxPane pane(probe("tmux-256color"));
     ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
@@ -219,8 +227,7 @@ TEST(Terminal, SequencesSplitByASlowLinkArriveWhole) {
         for (const SplitCase& c : split_cases) {
             SCOPED_TRACE(testing::Message() << c.why << ", " << gap.count() << " ms between");
             const std::vector<std::string> keys = keys_of_pieces(pane, c.first, c.rest, gap);
-            EXPECT_EQ(keys, std::vector<std::string>{key_text(c.character, c.scan_code, c.ctrl)})
-                << pane.last_screen().text();
+            EXPECT_EQ(keys, keys_of_split(c)) << pane.last_screen().text();
         }
     }
 }
@@ -235,7 +242,7 @@ TEST(Terminal, EscdelaySetsTheWait) {
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {"3000", std::chrono::milliseconds(1500), {key_text(0, 0x3C, 0)}},
+        {"3000", std::chrono::milliseconds(1500), {key_text(27, 0x01, 0), key_text(0, 0x3C, 0)}},
         {"50",
          std::chrono::milliseconds(300),
          {key_text(27, 0x01, 0), key_text('O', 0x18, 0), key_text('Q', 0x10, 0)}},
@@ -248,6 +255,20 @@ TEST(Terminal, EscdelaySetsTheWait) {
         ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
         EXPECT_EQ(keys_of_pieces(pane, "\033", "OQ", c.gap), c.keys) << pane.last_screen().text();
     }
+}
+
+// A lone Esc acts as it comes, however long the escape wait: here a minute,
+// far longer than the test waits for the key. What follows within the wait
+// still completes a sequence.
+TEST(Terminal, ALoneEscDoesNotWaitForTheEscapeDelay) {
+    e2e::PaneOptions options = probe("tmux-256color");
+    options.environment.push_back("ESCDELAY=60000");
+    e2e::TmuxPane pane(options);
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    ASSERT_TRUE(pane.send_keys({"Escape"}));
+    EXPECT_TRUE(pane.wait_for_text(key_line(1, 27, 0x01, 0))) << pane.last_screen().text();
+    ASSERT_TRUE(pane.send_bytes("[B"));
+    EXPECT_TRUE(pane.wait_for_text(key_line(2, 0, 0x50, 0))) << pane.last_screen().text();
 }
 
 TEST(Terminal, KeysStruckDuringADelayKeepTheirOrder) {

@@ -1,7 +1,8 @@
 // Fuzzes the key decoder over arbitrary input byte streams: it never crashes,
 // never holds bytes past the escape timeout, never makes more keys than it
 // was given bytes, gives only PC scan codes, and gives the same keys however
-// the stream is cut into reads.
+// the stream is cut into reads, but for the Esc keys of reads that end right
+// after an ESC.
 //
 // Input layout: one byte of flags, then (with fuzzed_keys) a count and that
 // many terminal key strings (key, length, bytes), then the stream.
@@ -34,13 +35,22 @@ void collect(console::BiosKey key) {
     std::abort();
 }
 
-bool same(const std::vector<console::BiosKey>& a, const std::vector<console::BiosKey>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].character != b[i].character || a[i].scan_code != b[i].scan_code ||
-            a[i].ctrl != b[i].ctrl)
+bool same(const console::BiosKey& a, const console::BiosKey& b) {
+    return a.character == b.character && a.scan_code == b.scan_code && a.ctrl == b.ctrl;
+}
+
+// pieces holds the keys of whole, in order, and besides them only the key of
+// a lone ESC.
+bool same_but_esc(const std::vector<console::BiosKey>& whole,
+                  const std::vector<console::BiosKey>& pieces, const console::BiosKey& esc) {
+    std::size_t matched = 0;
+    for (const console::BiosKey& key : pieces) {
+        if (matched < whole.size() && same(key, whole[matched]))
+            ++matched;
+        else if (!same(key, esc))
             return false;
-    return true;
+    }
+    return matched == whole.size();
 }
 
 struct Input {
@@ -99,6 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input in = split(data, size);
     const bool utf8 = (in.flags & flag_utf8) != 0;
 
+    // What a read of ESC alone gives at once, the Esc key or this terminal's own.
+    console::terminal::reset_key_decoder(in.terminal_keys, utf8);
+    keys.clear();
+    static constexpr std::uint8_t esc[] = {0x1b};
+    console::terminal::decode_keys(esc, collect);
+    if (keys.size() != 1) fail("a read of ESC alone gave no key at once");
+    const console::BiosKey lone_esc = keys[0];
+
     console::terminal::reset_key_decoder(in.terminal_keys, utf8);
     keys.clear();
     console::terminal::decode_keys(in.stream, collect);
@@ -111,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool timeouts_between = (in.flags & flag_mid_timeouts) != 0;
     decode_in_pieces(in, timeouts_between);
     check_keys(in.stream.size());
-    if (!timeouts_between && !same(keys, whole)) fail("the keys depend on how the input was read");
+    if (!timeouts_between && !same_but_esc(whole, keys, lone_esc))
+        fail("the keys depend on how the input was read");
 
     // Whatever came before, the decoder is ready for the next key.
     if ((in.flags & flag_fuzzed_keys) == 0) {

@@ -12,6 +12,7 @@
 
 #include "console/file_services.h"
 #include "tests/support/environment.h"
+#include "tests/support/working_folder.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -26,6 +27,7 @@ namespace {
 using items::ItemEntry;
 using items::ItemTable;
 using test_support::clear_environment;
+using test_support::InFolder;
 using test_support::set_environment;
 
 constexpr char sentinel = '~';
@@ -214,11 +216,11 @@ TEST_F(ItemFile, LoadFollowsTheByteRules) {
 TEST_F(ItemFile, GameNameIsRelativeWithBackslash) {
     std::filesystem::create_directory(folder_ / "nki");
     write_file("nki/classic.nki", numbered(200));
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
     std::int32_t status = 12345;
-    items::load_item_file(200, table_, padded("nki\\classic.nki"), status);
-    std::filesystem::current_path(before);
+    {
+        const InFolder in_folder(folder_);
+        items::load_item_file(200, table_, padded("nki\\classic.nki"), status);
+    }
     EXPECT_EQ(status, 0);
     expect_entries(numbered_lines(200));
 }
@@ -257,11 +259,11 @@ TEST_F(ItemFile, OverrideIsFoundApartFromTheNamedLoad) {
     ASSERT_NE(found, nullptr) << "blanks trimmed, letters in any case";
     EXPECT_EQ(std::string(found), elsewhere);
 
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
     std::int32_t status = 12345;
-    items::load_named_item_file(1, table_, padded("nki\\classic.nki"), status);
-    std::filesystem::current_path(before);
+    {
+        const InFolder in_folder(folder_);
+        items::load_named_item_file(1, table_, padded("nki\\classic.nki"), status);
+    }
     EXPECT_EQ(status, 0);
     expect_entries({"from the folder"});
 }

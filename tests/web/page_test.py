@@ -7,7 +7,6 @@ Usage: page_test.py SITE_DIR [OUTPUT_DIR] (screenshots go to OUTPUT_DIR)."""
 
 import collections
 import contextlib
-import functools
 import os
 import pathlib
 import re

@@ -55,7 +55,7 @@ class CommandFolder : public testing::Test {
     // The folder found for program, or nothing when none is.
     static std::optional<std::string> folder_of(const char* program) {
         std::array<char, console::native_path_capacity> into{};
-        if (!console::find_command_folder(program, into)) return std::nullopt;
+        if (!console::find_named_command_folder(program, into)) return std::nullopt;
         return std::string(into.data());
     }
 
@@ -108,9 +108,9 @@ TEST_F(CommandFolder, FindsNothingWithoutANameOrAPath) {
 TEST_F(CommandFolder, RefusesRoomTooSmall) {
     const std::string folder = (root_ / "real").string();
     std::vector<char> into(folder.size(), '~');
-    EXPECT_FALSE(console::find_command_folder("./game", into));
+    EXPECT_FALSE(console::find_named_command_folder("./game", into));
     into.resize(folder.size() + 1);
-    ASSERT_TRUE(console::find_command_folder("./game", into));
+    ASSERT_TRUE(console::find_named_command_folder("./game", into));
     EXPECT_EQ(std::string(into.data()), folder);
 }
 

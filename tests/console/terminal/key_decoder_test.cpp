@@ -124,13 +124,106 @@ TEST(KeyDecoder, TurnsInputIntoPcKeys) {
 
 TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyUntilTheTimeout) {
     console::terminal::reset_key_decoder(xterm_keys, true);
-    EXPECT_EQ(describe(decode("\033", false)), "nothing");
+    EXPECT_EQ(describe(decode("\033[", false)), "nothing");
     EXPECT_TRUE(console::terminal::key_decoder_pending());
-    EXPECT_EQ(describe(decode("[", false)), "nothing");
-    EXPECT_EQ(describe(decode("A", false)), describe({up})) << "the pieces make one arrow";
+    EXPECT_EQ(describe(decode("1;5", false)), "nothing");
+    EXPECT_EQ(describe(decode("A", false)), describe({{0, 0x48, true}}))
+        << "the pieces make one arrow";
     EXPECT_FALSE(console::terminal::key_decoder_pending());
     EXPECT_EQ(describe(decode("x", false)), describe({{'x', 0x2D, false}}))
         << "a plain key is not held";
+}
+
+constexpr Key esc_key{27, 0x01, false};
+constexpr Key f2_key{0, 0x3C, false};
+
+// A read that ends right after ESC gives the Esc key at once; what the next
+// reads bring within the escape delay still completes the sequence, so a
+// split key never turns into a character.
+TEST(KeyDecoder, GivesALoneEscAtOnceAndStillCompletesASplitSequence) {
+    struct SplitCase {
+        std::vector<std::string_view> reads;  // the timeout passes after the last
+        std::vector<Key> at_once;             // keys before any timeout
+        std::vector<Key> in_all;
+        const char* why;
+    };
+    const std::vector<SplitCase> cases = {
+        {{"\033"}, {esc_key}, {esc_key}, "a lone Esc, once"},
+        {{"\033", "[A"}, {esc_key, up}, {esc_key, up}, "an arrow split after ESC"},
+        {{"\033", "OQ"}, {esc_key, f2_key}, {esc_key, f2_key}, "F2 split after ESC"},
+        {{"\033O", "Q"}, {f2_key}, {f2_key}, "F2 split after ESC O: no Esc, never a q"},
+        {{"\033", "q"}, {esc_key, {0, 0x10, false}}, {esc_key, {0, 0x10, false}}, "Alt-Q split"},
+        {{"\033", "\033"}, {esc_key, esc_key}, {esc_key, esc_key}, "Esc twice, read apart"},
+        {{"\033\033"}, {esc_key, esc_key}, {esc_key, esc_key}, "Esc twice in one read"},
+        {{"\033", "["}, {esc_key}, {esc_key, {0, 0x1A, false}}, "ESC | [ then the timeout"},
+        {{"\x9b"}, {}, {{0, 0x1A, false}}, "an 8-bit CSI is no typed Esc"},
+        {{"x\033"},
+         {{'x', 0x2D, false}, esc_key},
+         {{'x', 0x2D, false}, esc_key},
+         "a read that ends in ESC"},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        console::terminal::reset_key_decoder(xterm_keys, true);
+        std::vector<Key> keys;
+        for (const std::string_view read : c.reads) {
+            const std::vector<Key> got = decode(read, false);
+            keys.insert(keys.end(), got.begin(), got.end());
+        }
+        EXPECT_EQ(describe(keys), describe(c.at_once));
+        const std::vector<Key> late = decode("", true);
+        keys.insert(keys.end(), late.begin(), late.end());
+        EXPECT_EQ(describe(keys), describe(c.in_all));
+        EXPECT_FALSE(console::terminal::key_decoder_pending());
+    }
+}
+
+// A terminal left in xterm's modifyOtherKeys or in the CSI u form sends keys
+// with a character as their code and modifiers: each means what the same
+// key means in plain mode.
+TEST(KeyDecoder, ReadsExtendedKeyFormsAsThePlainKeys) {
+    struct ExtendedCase {
+        std::string_view extended;
+        std::string_view plain;  // empty: no key at all
+        const char* why;
+    };
+    // clang-format off
+    const std::vector<ExtendedCase> cases = {
+        {"\033[27;5;99~", "\x03", "Ctrl-C, modifyOtherKeys"},
+        {"\033[99;5u", "\x03", "Ctrl-C, CSI u"},
+        {"\033[113u", "q", "q without modifiers"},
+        {"\033[27;2;81~", "Q", "Shift-Q as xterm sends it: the shifted character"},
+        {"\033[113;2u", "Q", "Shift-Q as kitty sends it: the key and Shift"},
+        {"\033[113:81;2u", "Q", "Shift-Q with its shifted form given"},
+        {"\033[27;3;113~", "\033q", "Alt-Q, modifyOtherKeys"},
+        {"\033[113;3u", "\033q", "Alt-Q, CSI u"},
+        {"\033[113;9u", "\033q", "Meta-Q"},
+        {"\033[99;7u", "\033\x03", "Ctrl-Alt-C"},
+        {"\033[27;5;113~", "\x11", "Ctrl-Q"},
+        {"\033[121u\033[110;1u", "yn", "the prompt's answers"},
+        {"\033[49;2u", "!", "a shifted digit"},
+        {"\033[27;5;32~", std::string_view("\0", 1), "Ctrl-Space"},
+        {"\033[13u\033[9u\033[127u", "\r\t\177", "Enter, Tab, Backspace"},
+        {"\033[9;2u", "\033[Z", "Shift-Tab"},
+        {"\033[27u", "\033", "Esc"},
+        {"\033[233u", "\xc3\xa9", "a character beyond ASCII"},
+        {"\033[99;5:1u\033[99;5:2u", "\x03\x03", "a press and a repeat"},
+        {"\033[99;5;99u", "\x03", "with the text kitty adds"},
+        {"\033[99;69u", "\x03", "Caps Lock changes nothing here"},
+        {"\033[99;5:3u", "", "a release is no key"},
+        {"\033[?1u", "", "the terminal's answer to a query"},
+        {"\033[57399u", "", "a key the PC lacks"},
+        {"\033[27;5;99;1~", "", "too many fields"},
+    };
+    // clang-format on
+    console::terminal::reset_key_decoder(xterm_keys, true);
+    for (const ExtendedCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<Key> want = decode(c.plain);
+        EXPECT_EQ(describe(decode(c.extended)), describe(want));
+        EXPECT_EQ(want.empty(), c.plain.empty()) << "the plain form gives a key";
+        EXPECT_FALSE(console::terminal::key_decoder_pending());
+    }
 }
 
 TEST(KeyDecoder, SkipsAnOverlongSequenceWhole) {

@@ -17,6 +17,7 @@
 #include "console/headless.h"
 #include "console/pc_services.h"
 #include "console/small_window.h"
+#include "console/terminal/cursor_moves.h"
 #include "console/text_screen.h"
 #include "tests/support/screen_model.h"
 
@@ -160,6 +161,48 @@ TEST_F(Presenter, ShowsAndHidesTheCursor) {
     EXPECT_EQ(model.column, 0);
     present(false);
     EXPECT_FALSE(model.cursor_visible);
+}
+
+// Between two changes on a row the presenter either moves the cursor or
+// reprints the cells in between, whichever is shorter: the second change
+// never costs more than the cheapest move there and its own glyph.
+TEST_F(Presenter, GoesOnToTheNextChangeTheCheapestWay) {
+    struct Between {
+        const char* why;
+        std::uint8_t character;  // the unchanged cells between the two changes
+        bool many_colours;  // each in a colour of its own but the last, which is the changes' own
+        std::int32_t cells;
+    };
+    const auto cases = std::to_array<Between>({
+        {"glyphs of three bytes", 0xC4, false, 4},
+        {"in colours of their own", 'x', true, 3},
+        {"plain characters, cheaper to reprint", 'x', false, 2},
+        {"the longest stretch reprinted", 'x', false, 8},
+    });
+    constexpr std::int32_t row = 12;
+    constexpr std::int32_t first = 10;
+    for (const Between& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::int32_t second = first + 1 + c.cells;
+        // The frame that paints the first change alone, then the one with both.
+        std::array<std::size_t, 2> frame{};
+        for (std::size_t changes = 1; changes <= 2; ++changes) {
+            start(256, true);
+            console::clear_screen();
+            for (std::int32_t column = first; column <= second; ++column)
+                console::put_cell(column, row, static_cast<char>(c.character),
+                                  c.many_colours && column < second - 1 ? 1 + column % 14 : 15, 0);
+            present();
+            console::put_cell(first, row, 'A', 15, 0);
+            if (changes == 2) console::put_cell(second, row, 'B', 15, 0);
+            frame[changes - 1] = present();
+            ASSERT_NO_FATAL_FAILURE(expect_model_matches());
+        }
+        console::terminal::cursor_moves_setup(xterm_like(256, true));
+        const console::terminal::CursorPosition after_first{true, true, row, first + 1};
+        const std::size_t move = console::terminal::cheapest_move(after_first, row, second).cost;
+        EXPECT_LE(frame[1] - frame[0], move + 1) << output;
+    }
 }
 
 }  // namespace

@@ -158,4 +158,23 @@ TEST(WebKeys, EventsGiveTheBiosKeystroke) {
     }
 }
 
+// Every printable character, the first and the last included, typed on its
+// key of the US keyboard, is that character; the controls on either side of
+// them are none.
+TEST(WebKeys, EveryPrintableCharacterIsItself) {
+    for (char32_t text = U' '; text <= U'~'; ++text) {
+        SCOPED_TRACE(static_cast<char>(text));
+        const std::uint8_t scan_code = console::terminal::scan_code_of(static_cast<char>(text));
+        ASSERT_NE(scan_code, 0);
+        const console::BiosKey key = bios_key_of(scan_code, {text, false, false});
+        EXPECT_EQ(key.character, text);
+        EXPECT_EQ(key.scan_code, scan_code);
+        EXPECT_FALSE(key.ctrl);
+    }
+    for (const char32_t control : {U'\x1f', U'\x7f'}) {
+        SCOPED_TRACE(static_cast<int>(control));
+        EXPECT_EQ(bios_key_of(0x0C, {control, false, false}).character, 0);
+    }
+}
+
 }  // namespace

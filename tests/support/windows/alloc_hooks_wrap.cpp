@@ -1,6 +1,6 @@
 // The allocator hooks of tests/support/alloc_hooks.h for the Windows builds:
 // the C library is a DLL there, so the calls are caught at link time instead,
-// with -Wl,--wrap for each (see qbd_wrap_allocator in unit_tests.cmake).
+// with -Wl,--wrap for each (see qbd_alloc_hooks_wrap in CMakeLists.txt here).
 // Every call of the program's own code and of the C++ runtime linked into it
 // is seen; what wine's or Windows' DLLs allocate inside themselves is not.
 #include <cstddef>

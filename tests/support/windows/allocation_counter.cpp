@@ -6,7 +6,7 @@
 //
 // The wait is console::detail::backend_wait(std::int32_t), caught with
 // -Wl,--wrap, which knows only the linker's name: QBD_COUNTED_WAIT, set with
-// the link option in unit_tests.cmake, is its mangled name, and the two
+// the link option in CMakeLists.txt here, is its mangled name, and the two
 // routines below take theirs from it. A change cannot pass unseen: a new
 // name, namespace or signature leaves __real_ of the old one undefined, and
 // this build fails to link; a call that escapes the wrap (one from inside
