@@ -75,8 +75,8 @@ std::int32_t test_file(const char* native_name) {
     struct stat info {};
     if (stat(native_name, &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return failed(file_missing);
-        return failed(errno == EACCES ? file_hidden
-                                      : file_refused);  // stat needs search rights only
+        // stat needs search rights only
+        return failed(errno == EACCES ? file_hidden : file_refused);
     }
     return S_ISDIR(info.st_mode) ? failed(file_refused, EISDIR) : file_found;
 }
