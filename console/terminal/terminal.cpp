@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "console/colour_choice.h"
-#include "console/services_internal.h"
+#include "console/emulated_pc/host.h"
 #include "console/small_window.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
@@ -36,7 +36,9 @@ namespace console::terminal {
 
 namespace {
 
-bool active = false;  // between a successful start_terminal and stop_terminal
+bool active = false;                        // between a successful host_start and host_stop
+const std::uint8_t* shown_cells = nullptr;  // what host_start was given
+
 termios saved_modes{};
 bool cursor_wanted = false;
 std::int64_t last_input_ms = 0;
@@ -46,6 +48,13 @@ std::int32_t escape_delay = default_escape_delay_ms;
 // screen, the cursor hidden, and the margins off where they wrap at once.
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
+
+// Brings the terminal up to date, once there are cells to show.
+void present() {
+    if (shown_cells != nullptr)
+        present_screen(std::span<const std::uint8_t, video_bytes>(shown_cells, video_bytes),
+                       cursor_wanted);
+}
 
 template <std::size_t capacity>
 void append(std::array<char, capacity>& to, std::size_t& length, const char* bytes) {
@@ -233,7 +242,7 @@ void suspend() {
 }
 
 void end_by_signal(int signal_number) {
-    stop_terminal();
+    host_stop();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -252,15 +261,19 @@ void handle_signals() {
     if (take_resize()) query_size();
 }
 
-// backend_wait reads only while the queue has queue_reserve free slots, more
-// than one read can bring, so the queue always takes the key. While the
-// notice shows, the hidden game gets no keys at all.
+// The wait in progress puts its keys here. It reads only while keys has
+// queue_reserve free places, more than one read can bring, so a key always
+// finds room. While the notice shows, the hidden game gets no keys at all.
+std::span<BiosKey> wait_keys;
+std::size_t keys_taken = 0;
+bool quit_asked = false;
+
 void take_key(BiosKey key) {
     if (presenter_too_small()) {
-        if (quits_small_window(key)) quit_from_small_window();
+        if (quits_small_window(key)) quit_asked = true;
         return;
     }
-    static_cast<void>(detail::queue_key(key));
+    if (keys_taken < wait_keys.size()) wait_keys[keys_taken++] = key;
 }
 
 std::int64_t ms_since(std::int64_t then_ms) {
@@ -270,7 +283,7 @@ std::int64_t ms_since(std::int64_t then_ms) {
 // Room for what one read can bring: every byte a key at most, plus the few
 // held ones a timeout lets out.
 constexpr std::size_t read_chunk = 256;
-constexpr std::int32_t queue_reserve = static_cast<std::int32_t>(read_chunk) + 64;
+constexpr std::size_t queue_reserve = read_chunk + 64;
 
 void read_input() {
     std::array<std::uint8_t, read_chunk> bytes{};
@@ -287,17 +300,16 @@ void read_input() {
 
 }  // namespace console::terminal
 
-namespace console::detail {
+namespace console {
 
 using namespace console::terminal;
 
-bool backend_active() {
-    return active;
-}
-
-void backend_wait(std::int32_t timeout_ms) {
+std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    wait_keys = keys;
+    keys_taken = 0;
+    quit_asked = false;
     handle_signals();
-    present_screen(video_memory(), cursor_wanted);
+    present();
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
@@ -305,8 +317,8 @@ void backend_wait(std::int32_t timeout_ms) {
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    // A full queue leaves the input where it is, unread.
-    const bool room = queue_free_slots() >= queue_reserve;
+    // Without room the input stays where it is, unread.
+    const bool room = keys.size() >= queue_reserve;
     if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
@@ -314,19 +326,15 @@ void backend_wait(std::int32_t timeout_ms) {
     if (key_decoder_pending() && ms_since(last_input_ms) >= escape_delay)
         escape_timeout_passed(take_key);
     handle_signals();
+    wait_keys = {};
+    return quit_asked ? host_quit : static_cast<std::int32_t>(keys_taken);
 }
 
-void backend_show_cursor(bool visible) {
+void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
-}  // namespace console::detail
-
-namespace console {
-
-using namespace console::terminal;
-
-std::int32_t start_terminal(const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const char*& error_text) {
     if (active) return terminal_started;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error_text = "standard input and output must be a terminal";
@@ -351,21 +359,22 @@ std::int32_t start_terminal(const char*& error_text) {
         error_text = "this terminal cannot place its cursor";
         return terminal_unaddressable;
     }
+    shown_cells = cells.data();
     cursor_wanted = false;  // enter_terminal hides it
     enter_terminal();
     active = true;
     static bool exit_hook = false;
-    if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
+    if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
     return terminal_started;
 }
 
-void stop_terminal() {
+void host_stop() {
     if (!active) return;
     active = false;
     // The last frame too: a terminal without an alternate screen keeps it.
     // Not at an ending signal, whose brief time goes to the restore: the
     // terminal may be taking nothing.
-    if (ending_signal() == 0) present_screen(video_memory(), cursor_wanted);
+    if (ending_signal() == 0) present();
     restore_terminal();
     unload_terminfo();
     remove_terminal_guard();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/text_screen.h"
 #include "console/vga_colours.h"
 
