@@ -16,10 +16,10 @@ std::array<char, 80> notice{};
 }  // namespace
 
 std::string_view small_window_notice(std::int32_t columns, std::int32_t rows) {
-    const int length = std::snprintf(notice.data(), notice.size(),
-                                     "This window is %dx%d; the game needs at least %dx%d.",
-                                     static_cast<int>(columns), static_cast<int>(rows),
-                                     static_cast<int>(screen_columns), static_cast<int>(screen_rows));
+    const int length = std::snprintf(
+        notice.data(), notice.size(), "This window is %dx%d; the game needs at least %dx%d.",
+        static_cast<int>(columns), static_cast<int>(rows), static_cast<int>(screen_columns),
+        static_cast<int>(screen_rows));
     return {notice.data(), static_cast<std::size_t>(std::max(length, 0))};
 }
 
