@@ -1,10 +1,11 @@
 #include "items/item_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -65,18 +66,42 @@ void note_system_failure() {
     note_failure(native_name.data(), console::file_failure_text());
 }
 
+// Builds a reason from texts and numbers, cut where failure_reason ends; the
+// reader needs no formatting library (the DOS edition has none).
+class Reason {
+  public:
+    Reason& operator<<(std::string_view text) {
+        const std::size_t room = text_.size() - 1 - length_;
+        length_ += text.copy(text_.data() + length_, std::min(room, text.size()));
+        return *this;
+    }
+    Reason& operator<<(std::uint64_t number) {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+        return *this << std::string_view(digits.data(),
+                                         static_cast<std::size_t>(end - digits.begin()));
+    }
+    const char* text() {
+        text_[length_] = '\0';
+        return text_.data();
+    }
+
+  private:
+    std::array<char, failure_reason.size()> text_{};
+    std::size_t length_ = 0;
+};
+
 void note_short_file(std::int32_t lines, std::int32_t count) {
-    std::array<char, failure_reason.size()> text{};
-    std::snprintf(text.data(), text.size(), "%d line%s; at least %d are needed",
-                  static_cast<int>(lines), lines == 1 ? "" : "s", static_cast<int>(count));
-    note_failure(native_name.data(), text.data());
+    Reason reason;
+    reason << static_cast<std::uint64_t>(lines) << (lines == 1 ? " line" : " lines")
+           << "; at least " << static_cast<std::uint64_t>(count) << " are needed";
+    note_failure(native_name.data(), reason.text());
 }
 
 void note_long_file() {
-    std::array<char, failure_reason.size()> text{};
-    std::snprintf(text.data(), text.size(), "longer than %llu MiB",
-                  static_cast<unsigned long long>(longest_item_file >> 20));
-    note_failure(native_name.data(), text.data());
+    Reason reason;
+    reason << "longer than " << (longest_item_file >> 20) << " MiB";
+    note_failure(native_name.data(), reason.text());
 }
 
 std::string_view trim_blanks(std::string_view text) {
