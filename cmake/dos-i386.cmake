@@ -21,8 +21,9 @@ set(CMAKE_CXX_FLAGS_INIT
 -fno-threadsafe-statics -fno-pic -fno-stack-protector -nostdinc++ -isystem ${qbd_cxx_include} \
 -isystem /usr/include/x86_64-linux-gnu/c++/${qbd_cxx_version}/32")
 
-# The link by GNU ld with the back end's own script.
+# The link by GNU ld with the back end's own script; the map beside the .EXE
+# tells what each segment holds.
 set(qbd_dos_script ${CMAKE_CURRENT_LIST_DIR}/../console/dos/small_exe.ld)
 string(CONCAT CMAKE_CXX_LINK_EXECUTABLE
   "${QBD_DOS_LINKER} -m elf_i386 --no-check-sections -T ${qbd_dos_script} <LINK_FLAGS> "
-  "-o <TARGET> <OBJECTS> --start-group <LINK_LIBRARIES> --end-group")
+  "-Map=<TARGET>.map -o <TARGET> <OBJECTS> --start-group <LINK_LIBRARIES> --end-group")

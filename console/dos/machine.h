@@ -53,9 +53,12 @@ inline void call_interrupt(Registers& r) {
                   number == 0x21);
 }
 
-// Rests until the next interrupt: the timer's 18.2 a second, or a key.
+// Rests until the next interrupt: the timer's 18.2 a second, or a key. A
+// build without it (QBD_DOS_HALT off) spins, to measure what it saves.
 inline void halt() {
+#if QBD_DOS_HALT
     asm volatile("sti\n\thlt" ::: "memory");
+#endif
 }
 
 inline std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset) {

@@ -34,6 +34,23 @@ bool write_text(FILE* stream, const char* text, std::size_t count) {
     return dos::write_handle(handle, text + start, static_cast<std::uint16_t>(count - start));
 }
 
+extern "C" char __bss_end[];  // from the linker script
+
+// The entry filled the free stack with this word; the lowest one changed
+// since is as deep as the stack went.
+constexpr std::uint16_t stack_pattern = 0x5AA5;
+constexpr std::uintptr_t stack_top = 0xFFFE;
+
+void report_stack() {
+    auto bottom = reinterpret_cast<std::uintptr_t>(__bss_end);
+    const std::uintptr_t room = stack_top - bottom;
+    while (bottom < stack_top &&
+           *reinterpret_cast<volatile std::uint16_t*>(bottom) == stack_pattern)
+        bottom += 2;
+    std::printf("stack: %u of %u bytes used\n", static_cast<unsigned>(stack_top - bottom),
+                static_cast<unsigned>(room));
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,6 +156,7 @@ bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) 
 
 void terminate(std::uint8_t status) {
     give_back_break_vectors();
+    if (QBD_DOS_STACK_REPORT) report_stack();
     Registers r;
     r.ax = make_word(0x4C, status);
     call_interrupt<0x21>(r);
