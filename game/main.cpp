@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/closing_window.h"
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         case StartUp::stopped_by_break:
             return game::exit_success;
         case StartUp::load_failed:
+            console::keep_window_until_read();
             return game::exit_failure;
     }
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     if (console::start_terminal(error_text) != 0) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
         console::leave_console({});
+        console::keep_window_until_read();
         return game::exit_failure;
     }
     console::clear_screen();
