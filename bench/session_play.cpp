@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "tests/support/board_walk.h"
+#include "tests/support/title.h"
 
 namespace bench {
 
@@ -21,7 +23,7 @@ constexpr int cells_on_board = 25;  // 24 items and the robot
 constexpr auto quiet = 30ms;
 constexpr auto patience = 3000ms;
 
-constexpr std::string_view title_prefix = "quillbarrowdance, v. 1.1.200";
+const std::string title_prefix = test_support::game_title();
 constexpr std::string_view start_prompt = "Press any key to start.";
 constexpr std::string_view found_text = "You found kitten! Way to go, robot!";
 constexpr std::string_view again_prompt = "Do you want to play again? (Y/N)";

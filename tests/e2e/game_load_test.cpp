@@ -21,6 +21,7 @@
 
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
+#include "tests/support/proc_reader.h"
 
 namespace {
 
@@ -94,20 +95,13 @@ TEST(GameLoad, OverrideNamesTheItemFile) {
 // and it holds the item file open or sleeps in the kernel (in an open that
 // waits for a FIFO's writer).
 bool inside_the_load(pid_t pid, const std::string& item_file) {
-    const std::string process = "/proc/" + std::to_string(pid);
-    bool handler = false;
-    char state = '?';
-    std::ifstream status(process + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0)
-            handler = (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
-        if (line.rfind("State:", 0) == 0 && line.size() > 7) state = line[7];
-    }
-    if (!handler) return false;
+    const auto caught = proc::status_field(pid, "SigCgt");
+    if (!caught || (std::stoull(*caught, nullptr, 16) & (1ull << (SIGINT - 1))) == 0) return false;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", error))
+    for (const auto& entry : std::filesystem::directory_iterator(proc::folder(pid) + "/fd", error))
         if (std::filesystem::read_symlink(entry.path(), error) == item_file) return true;
-    return state == 'S';
+    const auto stat = proc::read_stat(pid);
+    return stat && stat->state == 'S';
 }
 
 // The test's own end of a FIFO: opened for reading and writing, so it never

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "console/terminal/capabilities.h"
-#include "game/version.h"
 #include "tests/e2e/tmux_pane.h"
 #include "tests/support/board_walk.h"
+#include "tests/support/title.h"
 
 namespace game_e2e {
 
@@ -175,7 +175,7 @@ inline void blank_message_line(e2e::TmuxPane& pane, Spot robot) {
 }
 
 inline bool board_is_shown(const e2e::Screen& screen) {
-    const std::string title = "quillbarrowdance, v. " + std::string(game::version_text);
+    const std::string title = test_support::game_title();
     if (screen.row_text(0).rfind(title, 0) != 0) return false;
     for (int column = 0; column < 80; ++column)
         if (screen.at(column, 2).glyph != "-") return false;

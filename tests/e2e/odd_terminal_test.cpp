@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view title = "quillbarrowdance, v. 1.1.200";
+const std::string title = test_support::game_title();
 constexpr const char* start_text = "Press any key to start.";
 
 std::string repeated(std::string_view text, int times) {

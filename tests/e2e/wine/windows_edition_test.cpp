@@ -54,7 +54,7 @@ class WindowsEdition : public testing::Test {
   protected:
     void SetUp() override {
         if (windows_game().empty() || std::string(QBD_WINE_PROGRAM).empty())
-            GTEST_SKIP() << "set QBD_WINDOWS_GAME to the .exe of the windows preset";
+            GTEST_SKIP() << "no Windows edition: build the windows preset or set QBD_WINDOWS_GAME";
     }
     GameFolder folder_;
 };

@@ -34,7 +34,7 @@ TEST_F(WineGame, TitleScreenCellForCellAsOnUnix) {
     ASSERT_NO_FATAL_FAILURE(start());
     const e2e::Screen unix_title = unix_pane.last_screen();
     const e2e::Screen title = pane_->last_screen();
-    EXPECT_EQ(title.row_text(0), padded("quillbarrowdance, v. 1.1.200", 80));
+    EXPECT_EQ(title.row_text(0), padded(test_support::game_title(), 80));
     EXPECT_EQ(title.row_text(12), padded("Press any key to start.", 80));
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
