@@ -226,7 +226,8 @@ TEST_F(WindowsEdition, WindowOfItsOwnStaysUntilAKey) {
     EXPECT_EQ(exit_code(status), 0);
     EXPECT_EQ(read_file(result),
               "row 0: Error: Loading NKI file failed\n"
-              "row 1: Press any key to close this window.\n"
+              "row 1: quillbarrowdance: nki\\classic.nki: file not found\n"
+              "row 2: Press any key to close this window.\n"
               "waits\n"
               "ended with 1\n");
 
