@@ -16,19 +16,21 @@ import subprocess
 import sys
 import time
 import unittest
+import zipfile
 
 
 from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, WHITE, Cell,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-QBD = TOOLS = UNIX_GAME = None
+QBD = TOOLS = UNIX_GAME = ZIP = None
 
 
 def configure(build, unix_game=None):
     """Where the DOS build's programs are, and the Unix edition's game."""
-    global QBD, TOOLS, UNIX_GAME
+    global QBD, TOOLS, UNIX_GAME, ZIP
     QBD = pathlib.Path(build).resolve() / "game" / "QBD.EXE"
+    ZIP = pathlib.Path(build).resolve() / "quillbarrowdance-1.1.200-dos.zip"
     TOOLS = pathlib.Path(build).resolve() / "tests" / "dos"
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
 
@@ -448,6 +450,18 @@ class DosEdition(unittest.TestCase):
                     self.assertIn(b"SET NKI\\CLASSIC.NKI=", shown)
                 else:
                     self.assertEqual(shown, output)
+
+    def test_the_zip_unpacked_plays(self):
+        with zipfile.ZipFile(ZIP) as package:
+            files = {name: package.read(name) for name in package.namelist()}
+        self.assertEqual(sorted(files), ["LICENSE.TXT", "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
+        self.assertEqual(files["QBD.EXE"], QBD.read_bytes())
+        for name in ("LICENSE.TXT", "NKI/CLASSIC.NKI", "README.TXT"):
+            with self.subTest(name=name):
+                self.assertNotIn(b"\n", files[name].replace(b"\r\n", b""), "CR LF only")
+        self.assertIn(b"MIT", files["LICENSE.TXT"])
+        self.start({**files, "RUN.BAT": batch("QBD")}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
 
     def test_a_screen_not_in_colour_text_mode_is_refused(self):
         self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
