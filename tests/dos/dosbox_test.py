@@ -35,8 +35,16 @@ def configure(build, unix_game=None):
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
 
 
+
+def built_version():
+    """The version the game was built with, from the header CMake writes."""
+    header = (BUILD / "generated" / "game" / "version.h").read_text()
+    return re.search(r'version_text = "([^"]+)"', header).group(1)
+
+
+VERSION = built_version()
 TITLE_ROWS = {
-    0: ("quillbarrowdance, v. 1.1.200", GREY),
+    0: ("quillbarrowdance, v. " + VERSION, GREY),
     1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
     2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
     4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
@@ -415,6 +423,7 @@ class DosEdition(unittest.TestCase):
         of its own. C:\\GAME holds the game and a good item file; the
         override takes its place."""
         override = "SET nki\\classic.nki="
+        version_line = f"quillbarrowdance {VERSION}\r\n".encode()
         cases = [
             # name, folder, SET line, arguments, output, ERRORLEVEL
             ("MISSING", "\\", None, "", LOAD_FAILURE, b"1"),  # not beside the program
@@ -422,7 +431,7 @@ class DosEdition(unittest.TestCase):
             ("UPPER", "\\GAME", "SET NKI\\CLASSIC.NKI=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
             ("MIXED", "\\GAME", "SET Nki\\Classic.Nki=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
             ("ITEMS", "\\GAME", None, "--items C:\\SHORT.NKI", LOAD_FAILURE, b"1"),
-            ("VERSION", "\\GAME", None, "--version", b"quillbarrowdance 1.1.200\r\n", b"0"),
+            ("VERSION", "\\GAME", None, "--version", version_line, b"0"),
             ("HELP", "\\GAME", None, "/?", None, b"0"),
             ("BOGUS", "\\GAME", None, "--bogus", b"", b"2"),  # the complaint is on the screen
         ]
