@@ -23,28 +23,25 @@ from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-QBD = TOOLS = UNIX_GAME = ZIP = None
+QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
 
 
 def configure(build, unix_game=None):
-    """Where the DOS build's programs are, and the Unix edition's game."""
-    global QBD, TOOLS, UNIX_GAME, ZIP
-    QBD = pathlib.Path(build).resolve() / "game" / "QBD.EXE"
-    ZIP = pathlib.Path(build).resolve() / "quillbarrowdance-1.1.200-dos.zip"
-    TOOLS = pathlib.Path(build).resolve() / "tests" / "dos"
+    """Where the DOS build's programs are, the version it was built with
+    (from the header CMake writes), and the Unix edition's game."""
+    global QBD, TOOLS, UNIX_GAME, ZIP, VERSION
+    build = pathlib.Path(build).resolve()
+    header = (build / "generated" / "game" / "version.h").read_text()
+    VERSION = re.search(r'version_text = "([^"]+)"', header).group(1)
+    QBD = build / "game" / "QBD.EXE"
+    ZIP = build / f"quillbarrowdance-{VERSION}-dos.zip"
+    TOOLS = build / "tests" / "dos"
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
+    TITLE_ROWS[0] = ("quillbarrowdance, v. " + VERSION, GREY)
 
 
-
-def built_version():
-    """The version the game was built with, from the header CMake writes."""
-    header = (BUILD / "generated" / "game" / "version.h").read_text()
-    return re.search(r'version_text = "([^"]+)"', header).group(1)
-
-
-VERSION = built_version()
 TITLE_ROWS = {
-    0: ("quillbarrowdance, v. " + VERSION, GREY),
+    0: None,  # the title and version: configure
     1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
     2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
     4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
