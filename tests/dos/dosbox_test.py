@@ -22,27 +22,28 @@ from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-QBD = TOOLS = UNIX_GAME = None
+QBD = TOOLS = UNIX_GAME = VERSION = None
 
 
-def configure(build, unix_game=None):
-    """Where the DOS build's programs are, and the Unix edition's game."""
-    global QBD, TOOLS, UNIX_GAME
-    QBD = pathlib.Path(build).resolve() / "game" / "QBD.EXE"
-    TOOLS = pathlib.Path(build).resolve() / "tests" / "dos"
-    UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
-
-
-
-def built_version():
+def built_version(build):
     """The version the game was built with, from the header CMake writes."""
-    header = (BUILD / "generated" / "game" / "version.h").read_text()
+    header = (build / "generated" / "game" / "version.h").read_text()
     return re.search(r'version_text = "([^"]+)"', header).group(1)
 
 
-VERSION = built_version()
+def configure(build, unix_game=None):
+    """Where the DOS build's programs are, the Unix edition's game, and the
+    version both were built with."""
+    global QBD, TOOLS, UNIX_GAME, VERSION
+    QBD = pathlib.Path(build).resolve() / "game" / "QBD.EXE"
+    TOOLS = pathlib.Path(build).resolve() / "tests" / "dos"
+    UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
+    VERSION = built_version(pathlib.Path(build).resolve())
+    TITLE_ROWS[0] = ("quillbarrowdance, v. " + VERSION, GREY)
+
+
 TITLE_ROWS = {
-    0: ("quillbarrowdance, v. " + VERSION, GREY),
+    0: None,  # the title with the version, set by configure
     1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
     2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
     4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
