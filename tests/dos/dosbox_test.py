@@ -18,7 +18,6 @@ import time
 import unittest
 import zipfile
 
-
 from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, WHITE, Cell,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
