@@ -68,4 +68,10 @@ std::int32_t read_file(FileHandle file, std::span<char> into);
 
 void close_file(FileHandle file);
 
+// Why the last test_file that found no file, open_file that refused or
+// read_file that failed did so, in this system's words ("No such file or
+// directory"), for a message that names the file. "" before any failure.
+// The text stays valid until the next of those calls.
+const char* file_failure_text();
+
 }  // namespace console

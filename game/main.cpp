@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/closing_window.h"
+#include "console/colour_choice.h"
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
@@ -12,6 +13,7 @@
 #include "game/item_source.h"
 #include "game/play.h"
 #include "game/screens.h"
+#include "items/item_file.h"
 #include "random/random.h"
 
 namespace {
@@ -21,6 +23,29 @@ constexpr std::string_view load_break_report =
     "quillbarrowdance: stopped by a break while reading the NKI file\r\n";
 constexpr std::string_view title_break_report =
     "quillbarrowdance: stopped by a break while writing the title\r\n";
+
+// The file's name is the player's own text: a control character in it must
+// not reach the terminal as one.
+void write_masked(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::fputc(byte < 0x20 || byte == 0x7f ? '?' : byte, stderr);
+    }
+}
+
+// After the line on standard output, which stays as it always was: the
+// file and the reason, as a program of this system says them.
+void report_load_failure() {
+    const items::LoadFailure failure = items::last_load_failure();
+    std::fputs("quillbarrowdance: ", stderr);
+    if (!failure.file.empty()) {
+        write_masked(failure.file);
+        std::fputs(": ", stderr);
+    }
+    write_masked(failure.reason);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
 
 enum class StartUp { ready, stopped_by_break, load_failed };
 
@@ -41,6 +66,7 @@ enum class StartUp { ready, stopped_by_break, load_failed };
     }
     if (status != 0) {
         console::leave_console(load_failure_message);
+        report_load_failure();
         return StartUp::load_failed;
     }
     return StartUp::ready;
@@ -56,6 +82,7 @@ int main(int argc, char** argv) {
     const game::CommandLine command = game::read_command_line(given.subspan(given.empty() ? 0 : 1));
     if (command.action != game::CommandAction::play) return game::answer_command_line(command);
 
+    console::choose_colours(command.colours);
     console::install_break_handlers();
     switch (start_up(command, given.empty() ? nullptr : given.front())) {
         case StartUp::ready:

@@ -51,6 +51,17 @@ inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status);
 
+// Why the last load with a status other than 0 failed, for the player.
+struct LoadFailure {
+    std::string_view file;    // the native name it read or tried, "" when it had none
+    std::string_view reason;  // the system's words, or "150 lines; at least 200 are needed",
+                              // "longer than 64 MiB", "the name is too long for this system"
+};
+
+// The file and reason of the last load whose status was not 0; both stay
+// valid until the next load. Empty texts when the last load succeeded.
+LoadFailure last_load_failure();
+
 // The value of the environment variable named like path's name (path without
 // leading and trailing blanks), letters compared in any case, the first such
 // in the environment: the native path that replaces the name in

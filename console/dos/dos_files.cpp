@@ -20,6 +20,16 @@ constexpr std::uint16_t error_file_not_found = 2;
 constexpr std::uint16_t error_path_not_found = 3;
 constexpr std::uint16_t environment_limit = 0x8000;  // DOS keeps it below 32 KB
 
+// The last failure, as DOS numbered it; a directory is no error there.
+constexpr std::uint16_t failure_is_directory = 0xFFFF;
+std::uint16_t failure_code = 0;
+
+template <typename Result>
+Result failed(Result result, std::uint16_t code) {
+    failure_code = code;
+    return result;
+}
+
 // A DOS path is at most 128 characters; a longer value cannot name a file
 // and is cut, so that opening it fails.
 char found_value[256] = {};
@@ -73,9 +83,12 @@ std::int32_t test_file(const char* native_name) {
     r.dx = near_offset(native_name);
     dos::call_interrupt<0x21>(r);
     if (r.carry)
-        return r.ax == error_file_not_found || r.ax == error_path_not_found ? file_missing
-                                                                            : file_refused;
-    return (r.cx & (attribute_directory | attribute_volume)) != 0 ? file_refused : file_found;
+        return failed(r.ax == error_file_not_found || r.ax == error_path_not_found ? file_missing
+                                                                                   : file_refused,
+                      r.ax);
+    return (r.cx & (attribute_directory | attribute_volume)) != 0
+               ? failed(file_refused, failure_is_directory)
+               : file_found;
 }
 
 FileHandle open_file(const char* native_name) {
@@ -83,19 +96,19 @@ FileHandle open_file(const char* native_name) {
     r.ax = 0x3D00;  // read only, compatibility sharing
     r.dx = near_offset(native_name);
     dos::call_interrupt<0x21>(r);
-    return r.carry ? no_file : FileHandle{r.ax};
+    return r.carry ? failed(no_file, r.ax) : FileHandle{r.ax};
 }
 
 // A disk read does not wait, so a break can only be one noted before.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
-    if (break_struck()) return -1;
+    if (break_struck()) return failed(-1, 0);
     dos::Registers r;
     r.ax = 0x3F00;
     r.bx = static_cast<std::uint16_t>(file);
     r.cx = static_cast<std::uint16_t>(into.size() < 0xFFF0 ? into.size() : 0xFFF0);
     r.dx = near_offset(into.data());
     dos::call_interrupt<0x21>(r);
-    return r.carry ? -1 : std::int32_t{r.ax};
+    return r.carry ? failed(-1, r.ax) : std::int32_t{r.ax};
 }
 
 void close_file(FileHandle file) {
@@ -103,6 +116,26 @@ void close_file(FileHandle file) {
     r.ax = 0x3E00;
     r.bx = static_cast<std::uint16_t>(file);
     dos::call_interrupt<0x21>(r);
+}
+
+// In the words of DOS's own messages.
+const char* file_failure_text() {
+    switch (failure_code) {
+        case 0:
+            return "";
+        case error_file_not_found:
+            return "File not found";
+        case error_path_not_found:
+            return "Path not found";
+        case 4:
+            return "Too many open files";
+        case 5:
+            return "Access denied";
+        case failure_is_directory:
+            return "A directory, not a file";
+        default:
+            return "DOS error";
+    }
 }
 
 }  // namespace console

@@ -270,7 +270,7 @@
         return {};
       },
       print: say,
-      printErr: say,
+      printErr: (text) => { if (notice.textContent === "") say(text); },  // the first line counts
     });
     if (thisRun !== currentRun) return;
     if (program === null) learn(module);

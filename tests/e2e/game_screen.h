@@ -83,6 +83,19 @@ class GameFolder {
     std::string path_;
 };
 
+// What the Unix edition shows at (column, row) outside the 80x25 cells of a
+// larger window: the screen's edge right of column 79 and below row 24, the
+// keys on the row below that, and blanks elsewhere.
+inline std::string outside_glyph(int column, int row) {
+    constexpr std::string_view keys = "arrows move   q quits   Ctrl-Z suspends";
+    if (column == 80 && row < 25) return "\u2502";
+    if (row == 25 && column < 80) return "\u2500";
+    if (row == 25 && column == 80) return "\u2518";
+    if (row == 26 && column < static_cast<int>(keys.size()))
+        return std::string(1, keys[static_cast<std::size_t>(column)]);
+    return " ";
+}
+
 // How the pane shows PC light grey (7): as colour 7 from the Unix edition,
 // as the terminal's default colour (-1) from wine's console.
 inline int grey_shown_as = 7;

@@ -141,7 +141,7 @@ TEST_P(UnknownSize, PlaysAt80By25) {
          .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.wait_for_text(start_text)) << pane.last_screen().text();
-    EXPECT_FALSE(pane.last_screen().contains("Please make this window"));
+    EXPECT_FALSE(pane.last_screen().contains("the game needs at least"));
     EXPECT_EQ(pane.last_screen().row_text(0).substr(0, title.size()), title);
     ASSERT_NO_FATAL_FAILURE(quit_from_the_title(pane));
 }

@@ -87,6 +87,11 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
         for (const char* unix_words :
              {"terminal", "env '", "/home", "nki/classic.nki", "installed"})
             EXPECT_EQ(run.output.find(unix_words), std::string::npos) << unix_words;
+        std::size_t start = 0;  // every line fits a console of 80 columns
+        for (std::size_t end; (end = run.output.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
+            EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
+        EXPECT_EQ(start, run.output.size()) << "every line ends with CR LF";
     }
 }
 
@@ -221,7 +226,8 @@ TEST_F(WindowsEdition, WindowOfItsOwnStaysUntilAKey) {
     EXPECT_EQ(exit_code(status), 0);
     EXPECT_EQ(read_file(result),
               "row 0: Error: Loading NKI file failed\n"
-              "row 1: Press any key to close this window.\n"
+              "row 1: quillbarrowdance: nki\\classic.nki: file not found\n"
+              "row 2: Press any key to close this window.\n"
               "waits\n"
               "ended with 1\n");
 
