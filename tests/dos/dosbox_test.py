@@ -16,34 +16,31 @@ import subprocess
 import sys
 import time
 import unittest
-
+import zipfile
 
 from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, WHITE, Cell,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-QBD = TOOLS = UNIX_GAME = VERSION = None
-
-
-def built_version(build):
-    """The version the game was built with, from the header CMake writes."""
-    header = (build / "generated" / "game" / "version.h").read_text()
-    return re.search(r'version_text = "([^"]+)"', header).group(1)
+QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
 
 
 def configure(build, unix_game=None):
-    """Where the DOS build's programs are, the Unix edition's game, and the
-    version both were built with."""
-    global QBD, TOOLS, UNIX_GAME, VERSION
-    QBD = pathlib.Path(build).resolve() / "game" / "QBD.EXE"
-    TOOLS = pathlib.Path(build).resolve() / "tests" / "dos"
+    """Where the DOS build's programs are, the version it was built with
+    (from the header CMake writes), and the Unix edition's game."""
+    global QBD, TOOLS, UNIX_GAME, ZIP, VERSION
+    build = pathlib.Path(build).resolve()
+    header = (build / "generated" / "game" / "version.h").read_text()
+    VERSION = re.search(r'version_text = "([^"]+)"', header).group(1)
+    QBD = build / "game" / "QBD.EXE"
+    ZIP = build / f"quillbarrowdance-{VERSION}-dos.zip"
+    TOOLS = build / "tests" / "dos"
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
-    VERSION = built_version(pathlib.Path(build).resolve())
     TITLE_ROWS[0] = ("quillbarrowdance, v. " + VERSION, GREY)
 
 
 TITLE_ROWS = {
-    0: None,  # the title with the version, set by configure
+    0: None,  # the title and version: configure
     1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
     2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
     4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
@@ -458,6 +455,18 @@ class DosEdition(unittest.TestCase):
                     self.assertIn(b"SET NKI\\CLASSIC.NKI=", shown)
                 else:
                     self.assertEqual(shown, output)
+
+    def test_the_zip_unpacked_plays(self):
+        with zipfile.ZipFile(ZIP) as package:
+            files = {name: package.read(name) for name in package.namelist()}
+        self.assertEqual(sorted(files), ["LICENSE.TXT", "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
+        self.assertEqual(files["QBD.EXE"], QBD.read_bytes())
+        for name in ("LICENSE.TXT", "NKI/CLASSIC.NKI", "README.TXT"):
+            with self.subTest(name=name):
+                self.assertNotIn(b"\n", files[name].replace(b"\r\n", b""), "CR LF only")
+        self.assertIn(b"MIT", files["LICENSE.TXT"])
+        self.start({**files, "RUN.BAT": batch("QBD")}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
 
     def test_a_screen_not_in_colour_text_mode_is_refused(self):
         self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
