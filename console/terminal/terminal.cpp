@@ -35,6 +35,9 @@ namespace console::terminal {
 namespace {
 
 bool active = false;  // between a successful start_terminal and stop_terminal
+// The terminal is in the game's modes; not while stopped, nor while the game
+// goes on as a background job.
+bool taken = false;
 termios saved_modes{};
 bool cursor_wanted = false;
 std::int64_t last_input_ms = 0;
@@ -182,7 +185,8 @@ void query_size() {
 // are keys), no output processing. Of the signal keys only the suspend key
 // stays, as in vim and less: it stops the game through SIGTSTP; Ctrl-C and
 // Ctrl-\ are keys. Input already typed stays, also when the game stops.
-void enter_raw_mode() {
+// False when the terminal refuses the modes.
+[[nodiscard]] bool enter_raw_mode() {
     termios raw = saved_modes;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
@@ -197,25 +201,48 @@ void enter_raw_mode() {
 #endif
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    return tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0;
 }
 
-void enter_terminal() {
-    enter_raw_mode();
+[[noreturn]] void end_by_signal(int signal_number);
+
+// Takes the terminal for the game and paints it whole. False, nothing sent,
+// when the terminal refuses raw mode.
+[[nodiscard]] bool enter_terminal() {
+    if (!enter_raw_mode()) return false;
     write_to_terminal(enter_bytes.data(), enter_length);
     arm_terminal_restore();
     query_size();
     presenter_forget(false);
+    taken = true;
+    return true;
+}
+
+void give_terminal_back() {
+    if (taken) restore_terminal();
+    taken = false;
+}
+
+/*
+ * After a continue: take the terminal again and paint it whole, since the
+ * shell may have used it meanwhile; but a background job leaves it to the
+ * shell until a later continue (fg) finds the game in the foreground. A
+ * terminal that refuses raw mode now is gone: the game ends as at a hang-up.
+ */
+void take_terminal_back() {
+    if (terminal_in_background()) {
+        taken = false;  // the shell has put its own modes back
+        return;
+    }
+    if (!enter_terminal()) end_by_signal(SIGHUP);
 }
 
 /*
  * A stop, by the suspend key or SIGTSTP from outside: put the terminal back
- * as the shell had it, stop as the default action would, and on continuing
- * take the terminal again and paint it whole, since the shell may have used
- * it meanwhile.
+ * as the shell had it and stop as the default action would.
  */
 void suspend() {
-    restore_terminal();
+    give_terminal_back();
     struct sigaction stop_action {};
     struct sigaction ours {};
     stop_action.sa_handler = SIG_DFL;
@@ -223,10 +250,9 @@ void suspend() {
     sigaction(SIGTSTP, &stop_action, &ours);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
-    enter_terminal();
 }
 
-void end_by_signal(int signal_number) {
+[[noreturn]] void end_by_signal(int signal_number) {
     stop_terminal();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -238,12 +264,17 @@ void end_by_signal(int signal_number) {
 
 void handle_signals() {
     if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+    bool continued = false;
     if (take_stop()) {
         suspend();
-        take_continue();  // the continue of our own stop: already back
+        continued = true;
     }
-    if (take_continue()) enter_terminal();  // stopped by something else
-    if (take_resize()) query_size();
+    continued = take_continue() || continued;  // also after a stop by something else
+    // kill %1 sends its signal, then SIGCONT: the game ends by it without
+    // taking anything back.
+    if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+    if (continued) take_terminal_back();
+    if (take_resize() && taken) query_size();
 }
 
 // backend_wait reads only while the queue has queue_reserve free slots, more
@@ -291,7 +322,7 @@ bool backend_active() {
 
 void backend_wait(std::int32_t timeout_ms) {
     handle_signals();
-    present_screen(video_memory(), cursor_wanted);
+    if (taken) present_screen(video_memory(), cursor_wanted);
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
@@ -299,8 +330,9 @@ void backend_wait(std::int32_t timeout_ms) {
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    // A full queue leaves the input where it is, unread.
-    const bool room = queue_free_slots() >= queue_reserve;
+    // A full queue leaves the input where it is, unread; a background job
+    // reads nothing, which would stop it (SIGTTIN).
+    const bool room = taken && queue_free_slots() >= queue_reserve;
     if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
@@ -346,7 +378,12 @@ std::int32_t start_terminal(const char*& error_text) {
         return terminal_unaddressable;
     }
     cursor_wanted = false;  // enter_terminal hides it
-    enter_terminal();
+    if (!enter_terminal()) {
+        unload_terminfo();
+        remove_terminal_guard();
+        error_text = "the terminal refuses the modes the game needs";
+        return terminal_no_screen;
+    }
     active = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
@@ -359,8 +396,8 @@ void stop_terminal() {
     // The last frame too: a terminal without an alternate screen keeps it.
     // Not at an ending signal, whose brief time goes to the restore: the
     // terminal may be taking nothing.
-    if (ending_signal() == 0) present_screen(video_memory(), cursor_wanted);
-    restore_terminal();
+    if (ending_signal() == 0 && taken) present_screen(video_memory(), cursor_wanted);
+    give_terminal_back();
     unload_terminfo();
     remove_terminal_guard();
 }

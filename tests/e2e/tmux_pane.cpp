@@ -367,6 +367,11 @@ bool TmuxPane::signal_program(int signal) {
     return pid > 0 && kill(pid, signal) == 0;
 }
 
+bool TmuxPane::signal_job(int signal) {
+    const pid_t pid = program_pid();
+    return pid > 0 && kill(-pid, signal) == 0;
+}
+
 bool TmuxPane::wait_until_stopped(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -374,6 +379,12 @@ bool TmuxPane::wait_until_stopped(std::chrono::milliseconds timeout) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+std::string TmuxPane::job_state() const {
+    std::string state = read_state("stopped");
+    if (!state.empty() && state.back() == '\n') state.pop_back();
+    return state.empty() ? "running" : state;
 }
 
 bool TmuxPane::resume() {

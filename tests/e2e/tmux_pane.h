@@ -123,10 +123,15 @@ class TmuxPane {
     // Process id of the program (not of the runner); 0 if unknown.
     pid_t program_pid() const;
     bool signal_program(int signal);
+    // To the program's whole process group, as the shell's kill %1 sends it.
+    bool signal_job(int signal);
     // After a stop (SIGTSTP, SIGSTOP): waits until the runner noticed it.
     bool wait_until_stopped(std::chrono::milliseconds timeout = default_timeout);
     // What the shell's fg does: gives the terminal back and sends SIGCONT.
+    // Also for a job that goes on in the background (its state "background").
     bool resume();
+    // The runner's word on the program: "stopped", "running", "background".
+    std::string job_state() const;
 
     // `stty -a` of the pane's terminal: before the program, during the last
     // stop, after it ended ("" until recorded).
