@@ -24,7 +24,8 @@
 #include "bench/pty_session.h"
 #include "bench/session_play.h"
 #include "board/board.h"
-#include "console/services_internal.h"
+#include "console/keyboard.h"
+#include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "game/screens.h"
 #include "random/random.h"
@@ -46,8 +47,10 @@ std::string drain(int master) {
     }
 }
 
+// The screen goes out whenever the game waits; no key comes, so a wait for
+// the clock's next step is all it takes.
 void present() {
-    console::detail::backend_wait(0);
+    console::await_clock_advance();
 }
 
 struct Figures {
@@ -136,8 +139,8 @@ int paint_first_frame() {
     console::set_cursor(0);
     game::show_title(1, 1, 200, 1);
     game::show_instructions();
-    console::detail::backend_wait(-1);
-    console::stop_terminal();
+    static_cast<void>(console::wait_key());
+    console::leave_console({});
     return 0;
 }
 
@@ -185,7 +188,7 @@ int main(int argc, char** argv) {
         present();
         figures.title.push_back(drain(master).size());
         for (int game = 0; game < 3; ++game) play_one_board(master, figures, descriptions);
-        console::stop_terminal();
+        console::leave_console({});
         drain(master);
     }
     dup2(saved_stdout, STDOUT_FILENO);

@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "board/board.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/pc_services.h"
-#include "console/services_internal.h"
 #include "console/text_screen.h"
 #include "console/windows/cell_diff.h"
 #include "game/play.h"
@@ -40,12 +39,13 @@ std::map<std::string, Figures> figures;
 Frame shown{};
 bool shown_known = false;
 std::string pending = "title screen";
-std::uint32_t clock_ms = 12 * 3600 * 1000;
+// 11:59:57, a multiple of the 55 ms clock steps and of whole seconds.
+constexpr std::uint32_t start_ms = 43197000;
 int games_wanted = 20;
 int games_done = 0;
 std::mt19937 generator{20261223};
 
-// What backend_wait does before it blocks: the diff since the last frame.
+// What the Windows host does before it blocks: the diff since the last frame.
 void present(const std::string& kind) {
     const console::windows::CellDiff diff =
         shown_known ? console::windows::diff_cells(shown, console::video_memory())
@@ -102,29 +102,16 @@ console::ScriptedKey next_key() {
     return key;
 }
 
-void supply_key() {
+// The game waits for a key: the frame goes out first.
+console::ScriptedKey supply_key() {
     present(pending);
-    const console::ScriptedKey key = next_key();
-    static_cast<void>(
-        console::detail::queue_key({static_cast<std::uint8_t>(key.character),
-                                    static_cast<std::uint8_t>(key.scan_code), key.ctrl != 0}));
+    return next_key();
 }
 
-std::uint32_t ms_now() {
-    return clock_ms;
-}
-
-// One PC timer tick on, as the Windows side sleeps until the next one.
-void advance_clock() {
+// One PC timer tick on, as the Windows host sleeps until the next one.
+void at_clock_step() {
     present("found sequence, at a clock step");
-    clock_ms += 55;
 }
-
-void ignore() {}
-void ignore_shape(std::uint16_t) {}
-
-const console::detail::VirtualSide side{supply_key, ms_now, advance_clock,
-                                        ignore,     ignore, ignore_shape};
 
 // 200 descriptions of many lengths, none longer than the message line.
 void fill_items() {
@@ -151,7 +138,10 @@ int main(int argc, char** argv) {
         games_wanted = std::max(1, std::atoi(argv[2]));
     fill_items();
     console::headless_reset();
-    console::detail::attach_virtual_side(side);
+    console::headless_set_key_source(supply_key);
+    console::headless_set_clock_grain(55);
+    console::headless_set_clock(start_ms);
+    console::headless_set_clock_watcher(at_clock_step);
     rng::seed_random(rng::valid_seed(4242));
     console::clear_screen();
     console::set_cursor(0);

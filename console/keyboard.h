@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/pc_keyboard.h"
+
 namespace console {
 
 struct KeyEvent {
@@ -11,13 +13,6 @@ struct KeyEvent {
     std::int32_t scan_code;  // PC set 1 make code, sign-extended from its byte
     std::int32_t ctrl;       // 1 when Ctrl came with the key, else 0
 };
-
-inline constexpr std::int32_t scan_up = 0x48;
-inline constexpr std::int32_t scan_down = 0x50;
-inline constexpr std::int32_t scan_left = 0x4B;
-inline constexpr std::int32_t scan_right = 0x4D;
-inline constexpr std::int32_t scan_q = 0x10;
-inline constexpr std::int32_t scan_c = 0x2E;
 
 // Blocks until a key is struck and takes it, oldest first: keys struck while
 // the game was busy are returned in the order struck. The screen is brought

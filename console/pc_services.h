@@ -1,44 +1,23 @@
-// The PC services the game stands on: video memory, the keyboard BIOS, the
-// timer and the time of day, provided by a terminal or by a headless stand-in.
+// The PC services the game stands on: video memory, the video BIOS's scroll
+// and cursor shape, the keyboard BIOS, the timer and the DOS time of day,
+// and the breaks. Everything above console/ reaches the machine through
+// these alone. On a PC they are the BIOS and DOS; everywhere else the
+// emulated PC (console/emulated_pc/) provides them on a host.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "console/pc_clock.h"
+#include "console/pc_keyboard.h"
+#include "console/start_status.h"
+#include "console/video_cells.h"
 
 namespace console {
 
-inline constexpr std::int32_t screen_columns = 80;
-inline constexpr std::int32_t screen_rows = 25;
-inline constexpr std::int32_t screen_cells = screen_columns * screen_rows;
-inline constexpr std::int32_t video_bytes = 2 * screen_cells;
-
-inline constexpr std::uint16_t cursor_shape_shown = 0x0607;   // lines 6 to 7
-inline constexpr std::uint16_t cursor_shape_hidden = 0x2607;  // bit 5 of the start line set
-
-inline constexpr std::uint8_t shift_flag_ctrl = 0x04;
-
-// A day of the clock, in milliseconds and in PC timer ticks (18.2 a second).
-inline constexpr std::uint32_t ms_per_day = 86400000;
-inline constexpr std::uint32_t ticks_per_day = 1573040;
-
-// One keystroke as the keyboard BIOS hands it over, with the Ctrl state that
-// came with it (a terminal reports modifiers with the key, not separately).
-struct BiosKey {
-    std::uint8_t character;
-    std::uint8_t scan_code;
-    bool ctrl;
-};
-
-struct TimeOfDay {
-    std::int32_t hour;        // 0..23
-    std::int32_t minute;      // 0..59
-    std::int32_t second;      // 0..59
-    std::int32_t hundredths;  // 0..99
-};
-
-// The 4000 bytes of the colour text screen: character then attribute for each
-// cell, row-major from the top left. What is written here is what the player
-// sees the next time the game waits.
+// The 4000 bytes of the colour text screen (video_cells.h). What is written
+// here is what the player sees the next time the game waits.
 std::span<std::uint8_t, video_bytes> video_memory();
 
 // Scroll window up (INT 10h AH=06h) with a line count of 0: every cell of the
@@ -64,41 +43,32 @@ std::uint32_t read_tick_count();
 
 // Time of day (INT 21h AH=2Ch) from the local clock, in hundredths. As on
 // the PC it is kept in timer ticks, so it moves on 18.2 times a second, by 5
-// or 6 hundredths (the headless clock moves by its grain instead).
+// or 6 hundredths (a stand-in clock moves in steps of its own instead).
 TimeOfDay read_time_of_day();
 
 // Waits until the time of day can next advance, instead of spinning on it.
 // Keys struck meanwhile are queued in order; the screen is brought up to date
-// first.
+// first. On a PC, which has nothing better to do, this returns at once.
 void await_clock_advance();
 
-// Breaks (Ctrl-C from a cooked terminal, SIGINT from outside) are only noted.
-// install_break_handlers comes first in the program, remove_break_handlers
-// last. begin_break_watch forgets older breaks; break_struck tells whether one
-// came since.
+// Breaks (Ctrl-C from a cooked terminal, Ctrl-Break, SIGINT from outside) are
+// only noted. install_break_handlers comes first in the program;
+// leave_console gives them back. begin_break_watch forgets older breaks;
+// break_struck tells whether one came since.
 void install_break_handlers();
-void remove_break_handlers();
 void begin_break_watch();
 bool break_struck();
 
-// What start_terminal reports.
-inline constexpr std::int32_t terminal_started = 0;
-inline constexpr std::int32_t terminal_missing = 1;        // input or output is not a terminal
-inline constexpr std::int32_t terminal_unknown = 2;        // its description cannot be found
-inline constexpr std::int32_t terminal_unaddressable = 3;  // it cannot place its cursor
-inline constexpr std::int32_t terminal_unguarded = 4;      // its restore cannot be secured
-inline constexpr std::int32_t terminal_no_screen =
-    5;  // it cannot give the game a screen of its own
-
 // Switches the services to the player's screen and keyboard on standard input
-// and output: the platform's back end takes them over (on Unix raw mode,
-// alternate screen, hidden cursor, keypad). Returns terminal_started, or
-// another status after writing nothing to the screen; error_text then names
-// the reason in one line.
+// and output (on Unix raw mode, alternate screen, hidden cursor, keypad).
+// Returns terminal_started, or another status after writing nothing to the
+// screen; error_text then names the reason in one line.
 [[nodiscard]] std::int32_t start_terminal(const char*& error_text);
 
-// Puts the screen and keyboard back as start_terminal found them. Safe to
-// call more than once and when start_terminal failed.
-void stop_terminal();
+// The one way out of the program, however it ends: puts the screen and
+// keyboard back as start_terminal found them, then writes report (nothing
+// when it is empty) on standard output, then gives the break handlers back.
+// Safe when start_terminal failed or never ran, and more than once.
+void leave_console(std::string_view report);
 
 }  // namespace console

@@ -1,12 +1,10 @@
-// What every back end does while its window is smaller than the game's 80x25
+// What every host does while its window is smaller than the game's 80x25
 // screen: the game is hidden behind a notice, and only a quit gets through.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/pc_services.h"
+#include "console/pc_keyboard.h"
 
 namespace console {
 
@@ -16,17 +14,11 @@ inline constexpr std::string_view small_window_notice =
     "Please make this window at least 80 columns by 25 rows.";
 inline constexpr std::string_view small_window_quit_hint = "Press q to quit.";
 
-// While the notice shows, q in any case (with any modifier, as in play) and
-// Ctrl-C end the program as the game's own quit does; every other key is
-// dropped, so the hidden game neither moves nor answers.
+// While the notice shows, the game's quit keys end the program as the
+// game's own quit does (the host's wait reports host_quit); every other key
+// is dropped, so the hidden game neither moves nor answers.
 constexpr bool quits_small_window(const BiosKey& key) {
-    return key.scan_code == scan_q || (key.ctrl && key.scan_code == scan_c);
+    return is_quit_key(key.scan_code, key.ctrl);
 }
-
-// A quit while the notice hides the game, which cannot see the key: the end
-// the game's own quit makes. The back end's stop_terminal puts the screen
-// back, the break handlers are given back, and the program ends with status
-// 0. Called by the back end as it takes the key.
-[[noreturn]] void quit_from_small_window();
 
 }  // namespace console

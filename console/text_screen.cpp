@@ -10,9 +10,8 @@ void put_cell(std::int32_t column, std::int32_t row, char character, std::int32_
               std::int32_t background) {
     const std::int32_t index = row * screen_columns + column;
     if (index < 0 || index >= screen_cells) return;
-    const auto cell = static_cast<std::size_t>(2 * index);
-    video_memory()[cell] = static_cast<std::uint8_t>(character);
-    video_memory()[cell + 1] = make_attribute(foreground, background);
+    video_memory()[character_byte(index)] = static_cast<std::uint8_t>(character);
+    video_memory()[attribute_byte(index)] = make_attribute(foreground, background);
 }
 
 void print_text(std::int32_t column, std::int32_t row, std::string_view text,

@@ -21,19 +21,6 @@ constexpr std::string_view load_break_report =
 constexpr std::string_view title_break_report =
     "quillbarrowdance: stopped by a break while writing the title\r\n";
 
-void write_out(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
-// Leaves the program without the shutdown: the terminal is put back first so
-// that the report stays readable.
-void stop_with(std::string_view report) {
-    console::stop_terminal();
-    write_out(report);
-    console::remove_break_handlers();
-}
-
 enum class StartUp { ready, stopped_by_break, load_failed };
 
 /*
@@ -48,21 +35,14 @@ enum class StartUp { ready, stopped_by_break, load_failed };
     console::begin_break_watch();
     game::load_items(command.item_file, program, status);
     if (console::break_struck()) {
-        stop_with(load_break_report);
+        console::leave_console(load_break_report);
         return StartUp::stopped_by_break;
     }
     if (status != 0) {
-        stop_with(load_failure_message);
+        console::leave_console(load_failure_message);
         return StartUp::load_failed;
     }
     return StartUp::ready;
-}
-
-// run_games has cleared the screen and shown the cursor; the terminal goes
-// back to the shell as it was.
-void leave_terminal() {
-    console::stop_terminal();
-    console::remove_break_handlers();
 }
 
 }  // namespace
@@ -88,22 +68,23 @@ int main(int argc, char** argv) {
     const char* error_text = "";
     if (console::start_terminal(error_text) != 0) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
-        console::remove_break_handlers();
+        console::leave_console({});
         return game::exit_failure;
     }
     console::clear_screen();
     console::set_cursor(0);
     if (game::show_game_title(1)) {
-        stop_with(title_break_report);
+        console::leave_console(title_break_report);
         return game::exit_success;
     }
     game::show_instructions();
     static_cast<void>(console::wait_key());  // any key starts, q included
 
     if (game::run_games() == game::RunEnd::break_struck) {
-        stop_with(title_break_report);
+        console::leave_console(title_break_report);
         return game::exit_success;
     }
-    leave_terminal();
+    // run_games has cleared the screen and shown the cursor.
+    console::leave_console({});
     return game::exit_success;
 }

@@ -31,8 +31,9 @@ struct Step {
 };
 
 // The scan code decides, never the character: keypad arrows and the grey
-// ones move alike, and q with any modifier quits. C quits only with Ctrl.
+// ones move alike.
 Step step_for(const console::KeyEvent& key) {
+    if (console::is_quit_key(key.scan_code, key.ctrl == 1)) return {0, 0, true};
     switch (key.scan_code) {
         case console::scan_up:
             return {0, -1, false};
@@ -42,10 +43,6 @@ Step step_for(const console::KeyEvent& key) {
             return {-1, 0, false};
         case console::scan_right:
             return {1, 0, false};
-        case console::scan_q:
-            return {0, 0, true};
-        case console::scan_c:
-            return {0, 0, key.ctrl == 1};
         default:
             return {0, 0, false};
     }

@@ -1,4 +1,4 @@
-// The break keys as a descriptor, kept with the file services that wait on
+// The break keys as a descriptor for the file services that wait on
 // it: a wait for a file polls it beside the file, so that a break ends the
 // wait however the file behaves.
 #pragma once

@@ -1,5 +1,4 @@
-// The file services over a POSIX C library, the terminal's and the page's, and
-// the break wake their waits watch.
+// The file services over a POSIX C library, the terminal's and the page's.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -15,42 +14,10 @@
 #include "console/file_services.h"
 #include "console/pc_services.h"
 #include "console/posix/break_wake.h"
-#include "console/posix/self_pipe.h"
 
 extern char** environ;
 
 namespace console {
-
-namespace {
-
-posix::SelfPipe break_pipe{};
-
-}  // namespace
-
-namespace posix {
-
-// Without the pipe a break still counts; only a wait for a file cannot see it.
-void open_break_wake() {
-    static_cast<void>(open_self_pipe(break_pipe));
-}
-
-void close_break_wake() {
-    close_self_pipe(break_pipe);
-}
-
-void wake_for_break() {
-    wake_self_pipe(break_pipe);
-}
-
-int break_wake_descriptor() {
-    return self_pipe_descriptor(break_pipe);
-}
-
-void drain_break_wake() {
-    drain_self_pipe(break_pipe);
-}
-
-}  // namespace posix
 
 char native_path_separator() {
     return '/';

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "console/emulated_pc/host.h"
 #include "console/posix/break_wake.h"
-#include "console/services_internal.h"
 #include "console/terminal/terminal_guard.h"
 
 namespace console::terminal {
@@ -13,9 +13,10 @@ namespace console::terminal {
 namespace {
 
 struct sigaction previous_sigint {};
+BreakNote break_note = nullptr;  // set before the handler goes in
 
 void on_break(int) {
-    detail::note_break();
+    break_note();
     wake_terminal_wait();
     posix::wake_for_break();
 }
@@ -24,11 +25,11 @@ void on_break(int) {
 
 }  // namespace console::terminal
 
-namespace console::detail {
+namespace console {
 
 using namespace console::terminal;
 
-std::uint32_t platform_ms_since_midnight() {
+std::uint32_t host_ms_since_midnight() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
@@ -37,14 +38,19 @@ std::uint32_t platform_ms_since_midnight() {
         (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + now.tv_nsec / 1000000);
 }
 
-void platform_sleep_ms(std::uint32_t ms) {
+ClockStep host_clock_step(std::uint32_t ms) {
+    return timer_tick_step(ms);
+}
+
+void host_sleep_ms(std::uint32_t ms) {
     const timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     nanosleep(&pause, nullptr);
 }
 
 // Ctrl-C from a cooked terminal and SIGINT from outside; raw mode turns the
 // key into a keystroke instead.
-void platform_install_break_handlers() {
+void host_install_break_handlers(BreakNote note) {
+    break_note = note;
     posix::open_break_wake();
     struct sigaction action {};
     action.sa_handler = on_break;
@@ -53,9 +59,9 @@ void platform_install_break_handlers() {
     sigaction(SIGINT, &action, &previous_sigint);
 }
 
-void platform_remove_break_handlers() {
+void host_remove_break_handlers() {
     sigaction(SIGINT, &previous_sigint, nullptr);
     posix::close_break_wake();
 }
 
-}  // namespace console::detail
+}  // namespace console

@@ -112,8 +112,8 @@ bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attri
 }
 
 void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
-    const std::uint8_t character = video[static_cast<std::size_t>(2 * index)];
-    const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
+    const std::uint8_t character = cell_character(video, index);
+    const std::uint8_t attribute = cell_attribute(video, index);
     switch_pen(pen, look_of(character, attribute), put);
     put(glyph_of(character));
     shown[static_cast<std::size_t>(index)] = {character, attribute, true};
@@ -128,8 +128,8 @@ void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t i
  */
 std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::int32_t index) {
     if (terminal.repeat_glyph == nullptr) return 0;
-    const std::uint8_t character = video[static_cast<std::size_t>(2 * index)];
-    const std::uint8_t attribute = video[static_cast<std::size_t>(2 * index + 1)];
+    const std::uint8_t character = cell_character(video, index);
+    const std::uint8_t attribute = cell_attribute(video, index);
     const std::string_view glyph = glyph_of(character);
     if (glyph.size() != 1 || static_cast<unsigned char>(glyph[0]) >= 0x7F) return 0;
     std::int32_t row_end = (index / screen_columns + 1) * screen_columns;
@@ -137,8 +137,8 @@ std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::i
     std::int32_t end = index + 1;
     // Only cells that need painting: running on over cells the terminal
     // already shows would leave the cursor far from the next change.
-    while (end < row_end && video[static_cast<std::size_t>(2 * end)] == character &&
-           video[static_cast<std::size_t>(2 * end + 1)] == attribute &&
+    while (end < row_end && cell_character(video, end) == character &&
+           cell_attribute(video, end) == attribute &&
            !looks_same(shown[static_cast<std::size_t>(end)], character, attribute))
         ++end;
     const std::int32_t length = end - index;
@@ -161,17 +161,15 @@ void go_to(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
     if (cursor.row_known && cursor.column_known && cursor.row == row && cursor.column == column)
         return;
     const std::int32_t index = row * screen_columns + column;
-    const Look target = look_of(video[static_cast<std::size_t>(2 * index)],
-                                video[static_cast<std::size_t>(2 * index + 1)]);
+    const Look target = look_of(cell_character(video, index), cell_attribute(video, index));
     const CursorMove move = cheapest_move(cursor, row, column);
     if (cursor.row_known && cursor.column_known && cursor.row == row && cursor.column < column &&
         column - cursor.column <= longest_reprint) {
         Pen trial = pen;
         std::size_t reprint = 0;
         for (std::int32_t at = row * screen_columns + cursor.column; at < index; ++at) {
-            const std::uint8_t character = video[static_cast<std::size_t>(2 * at)];
-            reprint += switch_pen(
-                trial, look_of(character, video[static_cast<std::size_t>(2 * at + 1)]), nullptr);
+            const std::uint8_t character = cell_character(video, at);
+            reprint += switch_pen(trial, look_of(character, cell_attribute(video, at)), nullptr);
             reprint += glyph_of(character).size();
         }
         reprint += switch_pen(trial, target, nullptr);
@@ -193,19 +191,18 @@ void go_to(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
  */
 void paint_corner(std::span<const std::uint8_t, video_bytes> video) {
     constexpr std::int32_t corner = screen_cells - 1;
-    const auto at = static_cast<std::size_t>(2 * corner);
     const bool insert_mode = terminal.insert_on != nullptr && terminal.insert_off != nullptr;
     if (!insert_mode && insert_blank_length == 0) {
-        shown[corner] = {video[at], video[at + 1], true};
+        shown[corner] = {cell_character(video, corner), cell_attribute(video, corner), true};
         return;
     }
     go_to(video, screen_rows - 1, screen_columns - 2);
-    switch_pen(pen, look_of(video[at], video[at + 1]), put);
-    put(glyph_of(video[at]));
+    switch_pen(pen, look_of(cell_character(video, corner), cell_attribute(video, corner)), put);
+    put(glyph_of(cell_character(video, corner)));
     cursor.column = screen_columns - 1;
     go_to(video, screen_rows - 1, screen_columns - 2);
-    const std::uint8_t character = video[at - 2];
-    const std::uint8_t attribute = video[at - 1];
+    const std::uint8_t character = cell_character(video, corner - 1);
+    const std::uint8_t attribute = cell_attribute(video, corner - 1);
     switch_pen(pen, look_of(character, attribute), put);
     if (insert_mode) {
         put(terminal.insert_on);
@@ -217,7 +214,7 @@ void paint_corner(std::span<const std::uint8_t, video_bytes> video) {
     }
     cursor.column = screen_columns - 1;
     shown[corner - 1] = {character, attribute, true};
-    shown[corner] = {video[at], video[at + 1], true};
+    shown[corner] = {cell_character(video, corner), cell_attribute(video, corner), true};
 }
 
 void clear_terminal() {
@@ -239,8 +236,8 @@ bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
     bool in_run_after = false;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (i % screen_columns == 0) in_run_without = in_run_after = false;
-        const std::uint8_t character = video[2 * i];
-        const std::uint8_t attribute = video[2 * i + 1];
+        const std::uint8_t character = cell_character(video, static_cast<std::int32_t>(i));
+        const std::uint8_t attribute = cell_attribute(video, static_cast<std::int32_t>(i));
         const bool paint_without = !looks_same(shown[i], character, attribute);
         const bool paint_after = !looks_same({' ', 0, true}, character, attribute);
         if (paint_without) without_clear += in_run_without ? 1 : move_cost + 1;
@@ -349,7 +346,8 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
     }
     for (std::int32_t index = 0; index < screen_cells; ++index) {
         const std::size_t at = static_cast<std::size_t>(index);
-        if (looks_same(shown[at], video[2 * at], video[2 * at + 1])) continue;
+        if (looks_same(shown[at], cell_character(video, index), cell_attribute(video, index)))
+            continue;
         if (index == screen_cells - 1 && corner_scrolls()) {
             paint_corner(video);
             continue;

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/services_internal.h"
+#include "console/emulated_pc/host.h"
 #include "console/small_window.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
@@ -34,10 +34,12 @@ namespace console::terminal {
 
 namespace {
 
-bool active = false;  // between a successful start_terminal and stop_terminal
+bool active = false;                        // between a successful host_start and host_stop
+const std::uint8_t* shown_cells = nullptr;  // what host_start was given
 // The terminal is in the game's modes; not while stopped, nor while the game
 // goes on as a background job.
 bool taken = false;
+
 termios saved_modes{};
 bool cursor_wanted = false;
 std::int64_t last_input_ms = 0;
@@ -47,6 +49,13 @@ std::int32_t escape_delay = default_escape_delay_ms;
 // screen, the cursor hidden, and the margins off where they wrap at once.
 std::array<char, 512> enter_bytes{};
 std::size_t enter_length = 0;
+
+// Brings the terminal up to date, once there are cells to show.
+void present() {
+    if (shown_cells != nullptr)
+        present_screen(std::span<const std::uint8_t, video_bytes>(shown_cells, video_bytes),
+                       cursor_wanted);
+}
 
 template <std::size_t capacity>
 void append(std::array<char, capacity>& to, std::size_t& length, const char* bytes) {
@@ -253,7 +262,7 @@ void suspend() {
 }
 
 [[noreturn]] void end_by_signal(int signal_number) {
-    stop_terminal();
+    host_stop();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -277,15 +286,19 @@ void handle_signals() {
     if (take_resize() && taken) query_size();
 }
 
-// backend_wait reads only while the queue has queue_reserve free slots, more
-// than one read can bring, so the queue always takes the key. While the
-// notice shows, the hidden game gets no keys at all.
+// The wait in progress puts its keys here. It reads only while keys has
+// queue_reserve free places, more than one read can bring, so a key always
+// finds room. While the notice shows, the hidden game gets no keys at all.
+std::span<BiosKey> wait_keys;
+std::size_t keys_taken = 0;
+bool quit_asked = false;
+
 void take_key(BiosKey key) {
     if (presenter_too_small()) {
-        if (quits_small_window(key)) quit_from_small_window();
+        if (quits_small_window(key)) quit_asked = true;
         return;
     }
-    static_cast<void>(detail::queue_key(key));
+    if (keys_taken < wait_keys.size()) wait_keys[keys_taken++] = key;
 }
 
 std::int64_t ms_since(std::int64_t then_ms) {
@@ -295,7 +308,7 @@ std::int64_t ms_since(std::int64_t then_ms) {
 // Room for what one read can bring: every byte a key at most, plus the few
 // held ones a timeout lets out.
 constexpr std::size_t read_chunk = 256;
-constexpr std::int32_t queue_reserve = static_cast<std::int32_t>(read_chunk) + 64;
+constexpr std::size_t queue_reserve = read_chunk + 64;
 
 void read_input() {
     std::array<std::uint8_t, read_chunk> bytes{};
@@ -312,17 +325,16 @@ void read_input() {
 
 }  // namespace console::terminal
 
-namespace console::detail {
+namespace console {
 
 using namespace console::terminal;
 
-bool backend_active() {
-    return active;
-}
-
-void backend_wait(std::int32_t timeout_ms) {
+std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    wait_keys = keys;
+    keys_taken = 0;
+    quit_asked = false;
     handle_signals();
-    if (taken) present_screen(video_memory(), cursor_wanted);
+    if (taken) present();
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
@@ -330,9 +342,9 @@ void backend_wait(std::int32_t timeout_ms) {
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    // A full queue leaves the input where it is, unread; a background job
+    // Without room the input stays where it is, unread; a background job
     // reads nothing, which would stop it (SIGTTIN).
-    const bool room = taken && queue_free_slots() >= queue_reserve;
+    const bool room = taken && keys.size() >= queue_reserve;
     if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
@@ -340,19 +352,15 @@ void backend_wait(std::int32_t timeout_ms) {
     if (key_decoder_pending() && ms_since(last_input_ms) >= escape_delay)
         escape_timeout_passed(take_key);
     handle_signals();
+    wait_keys = {};
+    return quit_asked ? host_quit : static_cast<std::int32_t>(keys_taken);
 }
 
-void backend_show_cursor(bool visible) {
+void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
-}  // namespace console::detail
-
-namespace console {
-
-using namespace console::terminal;
-
-std::int32_t start_terminal(const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const char*& error_text) {
     if (active) return terminal_started;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error_text = "standard input and output must be a terminal";
@@ -377,6 +385,7 @@ std::int32_t start_terminal(const char*& error_text) {
         error_text = "this terminal cannot place its cursor";
         return terminal_unaddressable;
     }
+    shown_cells = cells.data();
     cursor_wanted = false;  // enter_terminal hides it
     if (!enter_terminal()) {
         unload_terminfo();
@@ -386,17 +395,17 @@ std::int32_t start_terminal(const char*& error_text) {
     }
     active = true;
     static bool exit_hook = false;
-    if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
+    if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
     return terminal_started;
 }
 
-void stop_terminal() {
+void host_stop() {
     if (!active) return;
     active = false;
     // The last frame too: a terminal without an alternate screen keeps it.
     // Not at an ending signal, whose brief time goes to the restore: the
     // terminal may be taking nothing.
-    if (ending_signal() == 0 && taken) present_screen(video_memory(), cursor_wanted);
+    if (ending_signal() == 0 && taken) present();
     give_terminal_back();
     unload_terminfo();
     remove_terminal_guard();

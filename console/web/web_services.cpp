@@ -5,16 +5,17 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "console/emulated_pc/host.h"
 #include "console/glyphs.h"
-#include "console/services_internal.h"
 #include "console/web/key_codes.h"
 
 // The page's side, in web_library.js. qbd_page_sleep is the one call that
 // suspends the program.
 extern "C" {
-void qbd_page_show(const std::uint8_t* cells);
+void qbd_page_show(const std::uint8_t* cells, std::int32_t bytes);
 void qbd_page_sleep(std::int32_t timeout_ms);  // -1: until a key comes
 std::int32_t qbd_page_next_key();              // -1 when none is held
 double qbd_page_ms_since_midnight();
@@ -24,7 +25,8 @@ namespace console::web {
 
 namespace {
 
-bool active = false;  // between start_terminal and stop_terminal
+bool active = false;                  // between host_start and host_stop
+const std::uint8_t* cells = nullptr;  // what host_start was given
 
 // The page packs a key in one integer: scan code, Ctrl, Alt, then the key's
 // text from bit 10 on.
@@ -38,16 +40,15 @@ BiosKey unpack(std::int32_t packed) {
     return bios_key_of(static_cast<std::uint8_t>(packed & 0xFF), details);
 }
 
-// Keys the queue has no room for stay with the page.
-bool take_page_keys() {
-    bool took = false;
-    while (detail::queue_free_slots() > 0) {
+// Keys that find no room stay with the page.
+std::int32_t take_page_keys(std::span<BiosKey> keys) {
+    std::size_t taken = 0;
+    while (taken < keys.size()) {
         const std::int32_t packed = qbd_page_next_key();
         if (packed < 0) break;
-        static_cast<void>(detail::queue_key(unpack(packed)));
-        took = true;
+        keys[taken++] = unpack(packed);
     }
-    return took;
+    return static_cast<std::int32_t>(taken);
 }
 
 }  // namespace
@@ -75,54 +76,74 @@ EMSCRIPTEN_KEEPALIVE std::int32_t qbd_key_scan_code(std::int32_t index) {
     return console::web::key_codes[static_cast<std::size_t>(index)].scan_code;
 }
 
+// The screen's size and the cells' bytes, so that the page lays out what
+// the program shows.
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_screen_columns() {
+    return console::screen_columns;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_screen_rows() {
+    return console::screen_rows;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_video_bytes() {
+    return console::video_bytes;
+}
+
+// How the page packs a key into the integer qbd_page_next_key hands over.
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_ctrl() {
+    return console::web::packed_ctrl;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_alt() {
+    return console::web::packed_alt;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_text_shift() {
+    return console::web::packed_text_shift;
+}
+
 }  // extern "C"
 
 namespace console {
 
 // The page is always there: nothing to set up, and nothing to put back but
 // the last look of the screen.
-std::int32_t start_terminal(const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const char*& error_text) {
     error_text = "";
+    web::cells = given.data();
     web::active = true;
     return terminal_started;
 }
 
-void stop_terminal() {
+void host_stop() {
     if (!web::active) return;
-    qbd_page_show(video_memory().data());
+    qbd_page_show(web::cells, video_bytes);
     web::active = false;
 }
 
-namespace detail {
-
-bool backend_active() {
-    return web::active;
-}
-
-void backend_wait(std::int32_t timeout_ms) {
-    qbd_page_show(video_memory().data());
-    if (web::take_page_keys()) return;
+std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    if (web::active) qbd_page_show(web::cells, video_bytes);
+    if (const std::int32_t taken = web::take_page_keys(keys); taken > 0) return taken;
     qbd_page_sleep(timeout_ms);
-    static_cast<void>(web::take_page_keys());
+    return web::take_page_keys(keys);
 }
 
 // A page has no text cursor to shape: the game hides it while it plays and
 // shows it again only as it leaves, when the page says the game is over.
-void backend_show_cursor(bool) {}
+void host_show_cursor(bool) {}
 
-std::uint32_t platform_ms_since_midnight() {
+std::uint32_t host_ms_since_midnight() {
     return static_cast<std::uint32_t>(qbd_page_ms_since_midnight());
 }
 
-void platform_sleep_ms(std::uint32_t ms) {
+ClockStep host_clock_step(std::uint32_t ms) {
+    return timer_tick_step(ms);
+}
+
+void host_sleep_ms(std::uint32_t ms) {
     qbd_page_sleep(static_cast<std::int32_t>(ms));
 }
 
 // A page has no Ctrl-Break, and Ctrl-C reaches the game as a keystroke: there
 // is no break to take over.
-void platform_install_break_handlers() {}
-void platform_remove_break_handlers() {}
-
-}  // namespace detail
+void host_install_break_handlers(BreakNote) {}
+void host_remove_break_handlers() {}
 
 }  // namespace console

@@ -6,9 +6,15 @@
 
 namespace console::windows {
 
-// A manual-reset event, made when the break handlers are first installed
-// and kept for the rest of the run; nullptr before that. Set by every break
-// the handlers note; whoever waits on it resets it.
+// Makes the event, a manual-reset one, when the break handlers are first
+// installed; it is kept for the rest of the run.
+void open_break_event();
+
+// The event; nullptr before open_break_event. Whoever waits on it resets it.
 HANDLE break_event();
+
+// Sets the event, when there is one. Safe from a signal handler and from the
+// console's control thread.
+void set_break_event();
 
 }  // namespace console::windows

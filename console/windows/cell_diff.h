@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/pc_services.h"
+#include "console/video_cells.h"
 
 namespace console::windows {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/pc_services.h"
+#include "console/pc_keyboard.h"
 
 namespace console::windows {
 

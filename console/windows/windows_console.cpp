@@ -9,11 +9,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
+#include "console/emulated_pc/host.h"
 #include "console/glyphs.h"
-#include "console/keyboard.h"
-#include "console/services_internal.h"
 #include "console/small_window.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/console_session.h"
@@ -42,6 +42,7 @@ HANDLE screen = INVALID_HANDLE_VALUE;  // the game's own screen buffer
 volatile LONG taken = 0;            // set-up done and not yet undone; the control thread reads it
 SRWLOCK frame_lock = SRWLOCK_INIT;  // held while a frame goes out and by the restore
 
+const std::uint8_t* game_cells = nullptr;       // what host_start was given
 std::array<std::uint8_t, video_bytes> shown{};  // what the console shows now
 bool shown_known = false;                       // false: repaint everything at the next frame
 bool room = true;                               // the window shows at least 80x25 cells
@@ -57,7 +58,16 @@ std::array<CHAR_INFO, screen_cells> frame{};
 BiosKey held_key{};
 std::int32_t held_repeats = 0;
 
+// The wait in progress puts its keys here.
+std::span<BiosKey> wait_keys;
+std::size_t keys_taken = 0;
+bool quit_asked = false;
+
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+
+std::span<const std::uint8_t, video_bytes> video() {
+    return std::span<const std::uint8_t, video_bytes>(game_cells, video_bytes);
+}
 
 // The PC's sixteen colours, in the order of the attribute's colour bits.
 constexpr std::array<COLORREF, 16> pc_colours = {
@@ -96,9 +106,10 @@ void write_rectangle(const CellRectangle& r) {
     std::size_t out = 0;
     for (std::int32_t row = r.top; row <= r.bottom; ++row) {
         for (std::int32_t column = r.left; column <= r.right; ++column) {
-            const auto at = static_cast<std::size_t>(2 * (row * screen_columns + column));
-            frame[out].Char.UnicodeChar = static_cast<WCHAR>(cp437_code_point(video_memory()[at]));
-            frame[out].Attributes = video_memory()[at + 1];
+            const std::int32_t index = row * screen_columns + column;
+            frame[out].Char.UnicodeChar =
+                static_cast<WCHAR>(cp437_code_point(cell_character(video(), index)));
+            frame[out].Attributes = cell_attribute(video(), index);
             ++out;
         }
     }
@@ -137,11 +148,11 @@ void present_screen() {
         return;
     }
     notice_shown = false;
-    const CellDiff diff = shown_known ? diff_cells(shown, video_memory()) : whole_screen();
+    const CellDiff diff = shown_known ? diff_cells(shown, video()) : whole_screen();
     shown_known = true;
     for (std::int32_t i = 0; i < diff.count; ++i)
         write_rectangle(diff.rectangles[static_cast<std::size_t>(i)]);
-    std::copy(video_memory().begin(), video_memory().end(), shown.begin());
+    std::copy(video().begin(), video().end(), shown.begin());
 }
 
 void present_cursor() {
@@ -188,7 +199,10 @@ void fit_window() {
 }
 
 void queue_held_keys() {
-    while (held_repeats > 0 && detail::queue_key(held_key)) --held_repeats;
+    while (held_repeats > 0 && keys_taken < wait_keys.size()) {
+        wait_keys[keys_taken++] = held_key;
+        --held_repeats;
+    }
 }
 
 void take_key(const KEY_EVENT_RECORD& key) {
@@ -198,7 +212,7 @@ void take_key(const KEY_EVENT_RECORD& key) {
                        keystroke))
         return;
     if (!room) {  // the hidden game gets no keys at all
-        if (quits_small_window(keystroke)) quit_from_small_window();
+        if (quits_small_window(keystroke)) quit_asked = true;
         return;
     }
     held_key = keystroke;
@@ -220,7 +234,7 @@ void take_record(const INPUT_RECORD& record) {
 // queue cannot take stays in the console's input buffer.
 void read_input() {
     DWORD pending = 0;
-    while (held_repeats == 0 && detail::queue_free_slots() > 0 &&
+    while (held_repeats == 0 && keys_taken < wait_keys.size() &&
            GetNumberOfConsoleInputEvents(saved.input, &pending) != 0 && pending > 0) {
         INPUT_RECORD record{};
         DWORD count = 0;
@@ -298,47 +312,43 @@ void end_console_session() {
 
 }  // namespace console::windows
 
-namespace console::detail {
+namespace console {
 
 using namespace console::windows;
-
-bool backend_active() {
-    return taken != 0;
-}
 
 /*
  * The input handle is signalled while events wait in the console's input
  * buffer, so the wait sleeps until a key, a resize or the timeout. Events
  * that are no keystrokes are read and dropped, so they do not keep it
- * signalled. A full queue leaves the input unread and just sleeps.
+ * signalled. Without room for keys the input stays unread and the wait just
+ * sleeps.
  */
-void backend_wait(std::int32_t timeout_ms) {
+std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    wait_keys = keys;
+    keys_taken = 0;
+    quit_asked = false;
     present();
     const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
     queue_held_keys();
-    if (held_repeats > 0 || queue_free_slots() == 0) {
+    if (held_repeats > 0 || keys_taken == keys.size()) {
         Sleep(timeout == INFINITE ? 10 : timeout);
-        return;
+    } else if (keys_taken == 0) {
+        const DWORD woken = WaitForSingleObject(saved.input, timeout);
+        if (woken == WAIT_OBJECT_0) {
+            read_input();
+        } else if (woken == WAIT_FAILED) {
+            end_console_session();  // the console is gone
+        }
     }
-    const DWORD woken = WaitForSingleObject(saved.input, timeout);
-    if (woken == WAIT_OBJECT_0) {
-        read_input();
-    } else if (woken == WAIT_FAILED) {
-        end_console_session();  // the console is gone
-    }
+    wait_keys = {};
+    return quit_asked ? host_quit : static_cast<std::int32_t>(keys_taken);
 }
 
-void backend_show_cursor(bool visible) {
+void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
-}  // namespace console::detail
-
-namespace console {
-
-using namespace console::windows;
-
-std::int32_t start_terminal(const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const char*& error_text) {
     if (taken != 0) return terminal_started;
     if (!get_saved_console()) {
         error_text = "standard input and output must be a terminal";
@@ -354,6 +364,7 @@ std::int32_t start_terminal(const char*& error_text) {
         return terminal_no_screen;
     }
     // The crash paths first, then the console's modes.
+    game_cells = given.data();
     previous_filter = SetUnhandledExceptionFilter(on_crash);
     std::signal(SIGABRT, on_abort);
     taken = 1;
@@ -364,13 +375,13 @@ std::int32_t start_terminal(const char*& error_text) {
     SetConsoleCursorPosition(screen, COORD{0, 0});  // where a shown cursor rests
     // No line editing, no echo, and Ctrl-C a key: only keys and resizes.
     if (SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT) == 0) {
-        stop_terminal();
+        host_stop();
         error_text = "the console will not hand the game its keys";
         return terminal_missing;
     }
     set_pc_colours();
     if (SetConsoleActiveScreenBuffer(screen) == 0) {
-        stop_terminal();
+        host_stop();
         error_text = "the console cannot show the game's screen buffer";
         return terminal_no_screen;
     }
@@ -378,11 +389,11 @@ std::int32_t start_terminal(const char*& error_text) {
     shown_known = false;
     notice_shown = false;
     static bool exit_hook = false;
-    if (!exit_hook) exit_hook = std::atexit(stop_terminal) == 0;
+    if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
     return terminal_started;
 }
 
-void stop_terminal() {
+void host_stop() {
     if (taken == 0) return;
     AcquireSRWLockExclusive(&frame_lock);
     restore_console();

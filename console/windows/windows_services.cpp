@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/services_internal.h"
+#include "console/emulated_pc/host.h"
 #include "console/windows/break_event.h"
 #include "console/windows/console_session.h"
 
@@ -21,11 +21,11 @@ void put_output_in_binary() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-HANDLE break_set = nullptr;  // what break_event gives
+BreakNote break_note = nullptr;  // set before the handlers go in
 
 void note_and_wake() {
-    detail::note_break();
-    if (break_set != nullptr) SetEvent(break_set);
+    break_note();
+    set_break_event();
 }
 
 using SignalHandler = void (*)(int);
@@ -57,15 +57,11 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-HANDLE break_event() {
-    return break_set;
-}
-
 }  // namespace console::windows
 
-namespace console::detail {
+namespace console {
 
-std::uint32_t platform_ms_since_midnight() {
+std::uint32_t host_ms_since_midnight() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return (std::uint32_t{now.wHour} * 3600 + std::uint32_t{now.wMinute} * 60 + now.wSecond) *
@@ -73,25 +69,29 @@ std::uint32_t platform_ms_since_midnight() {
            now.wMilliseconds;
 }
 
-void platform_sleep_ms(std::uint32_t ms) {
+ClockStep host_clock_step(std::uint32_t ms) {
+    return timer_tick_step(ms);
+}
+
+void host_sleep_ms(std::uint32_t ms) {
     Sleep(ms);
 }
 
 // First in the game's start (install_break_handlers leads main), before the
 // load can print its message.
-void platform_install_break_handlers() {
+void host_install_break_handlers(BreakNote note) {
+    windows::break_note = note;
     windows::put_output_in_binary();
-    if (windows::break_set == nullptr)
-        windows::break_set = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    windows::open_break_event();
     SetConsoleCtrlHandler(windows::on_console_event, TRUE);
     windows::previous_sigint = std::signal(SIGINT, windows::on_break_signal);
     windows::previous_sigbreak = std::signal(SIGBREAK, windows::on_break_signal);
 }
 
-void platform_remove_break_handlers() {
+void host_remove_break_handlers() {
     SetConsoleCtrlHandler(windows::on_console_event, FALSE);
     std::signal(SIGINT, windows::previous_sigint);
     std::signal(SIGBREAK, windows::previous_sigbreak);
 }
 
-}  // namespace console::detail
+}  // namespace console

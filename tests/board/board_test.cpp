@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/text_screen.h"
 #include "random/random.h"
 

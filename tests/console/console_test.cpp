@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     const char* error_text = "";
     if (console::start_terminal(error_text) != 0) {
         std::fprintf(stderr, "terminal_probe: %s\n", error_text);
-        console::remove_break_handlers();
+        console::leave_console({});
         return 1;
     }
     console::clear_screen();
@@ -136,7 +136,6 @@ int main(int argc, char** argv) {
     }
     console::clear_screen();
     console::set_cursor(1);
-    console::stop_terminal();
-    console::remove_break_handlers();
+    console::leave_console({});
     return 0;
 }

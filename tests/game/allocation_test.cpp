@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/play.h"
 #include "random/random.h"
 #include "tests/support/alloc_hooks.h"

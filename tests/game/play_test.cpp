@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "random/random.h"
@@ -244,7 +244,7 @@ TEST(GameTitle, ABreakBeforeTheTitleIsForgotten) {
     console::install_break_handlers();
     std::raise(SIGINT);
     EXPECT_FALSE(game::show_game_title(0));
-    console::remove_break_handlers();
+    console::leave_console({});
 }
 
 struct Plan {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
 #include "tests/support/headless_game.h"

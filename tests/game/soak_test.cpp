@@ -11,7 +11,7 @@
 #include <unordered_set>
 
 #include "board/board.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/pc_services.h"
 #include "game/play.h"
 #include "random/random.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/pc_services.h"
 #include "game/play.h"
 #include "tests/support/board_walk.h"

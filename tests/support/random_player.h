@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "board/board.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "game/play.h"
 #include "items/item_file.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "console/glyphs.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/text_screen.h"
 
 namespace screen_model {

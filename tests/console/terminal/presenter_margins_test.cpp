@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/pc_services.h"
 #include "console/terminal/presenter.h"
 #include "console/text_screen.h"

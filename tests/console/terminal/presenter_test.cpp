@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/pc_services.h"
 #include "console/small_window.h"
 #include "console/terminal/cursor_moves.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "console/windows/cell_diff.h"

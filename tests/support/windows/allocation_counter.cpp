@@ -4,7 +4,8 @@
 // At exit the counts go to the file that QBD_ALLOC_COUNTS names, as
 // "start-up N\nafter M\n".
 //
-// The wait is console::detail::backend_wait(std::int32_t), caught with
+// The wait is the host's, console::host_wait(std::int32_t, std::span<BiosKey>),
+// caught with
 // -Wl,--wrap, which knows only the linker's name: QBD_COUNTED_WAIT, set with
 // the link option in CMakeLists.txt here, is its mangled name, and the two
 // routines below take theirs from it. A change cannot pass unseen: a new
@@ -16,12 +17,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
+#include "console/pc_keyboard.h"
 #include "tests/support/alloc_hooks.h"
 
 // Of external linkage: the linker must see both names.
-void real_wait(std::int32_t timeout_ms) __asm__("__real_" QBD_COUNTED_WAIT);
-void counted_wait(std::int32_t timeout_ms) __asm__("__wrap_" QBD_COUNTED_WAIT);
+std::int32_t real_wait(std::int32_t timeout_ms,
+                       std::span<console::BiosKey> keys) __asm__("__real_" QBD_COUNTED_WAIT);
+std::int32_t counted_wait(std::int32_t timeout_ms,
+                          std::span<console::BiosKey> keys) __asm__("__wrap_" QBD_COUNTED_WAIT);
 
 namespace {
 
@@ -52,10 +57,10 @@ void alloc_hooks::note_allocation(std::size_t) {
 void alloc_hooks::note_free(const void*) {}
 
 // Each wait of the game passes here on its way to the real one.
-void counted_wait(std::int32_t timeout_ms) {
+std::int32_t counted_wait(std::int32_t timeout_ms, std::span<console::BiosKey> keys) {
     if (!started) {
         std::atexit(report);  // before counting starts: atexit may allocate
         started = true;
     }
-    real_wait(timeout_ms);
+    return real_wait(timeout_ms, keys);
 }

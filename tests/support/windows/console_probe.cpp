@@ -93,7 +93,6 @@ int main() {
         }
     }
     console::clear_screen();
-    console::stop_terminal();
-    console::remove_break_handlers();
+    console::leave_console({});
     return 0;
 }

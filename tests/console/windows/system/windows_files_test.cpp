@@ -145,7 +145,7 @@ class WindowsPipe : public testing::Test {
         if (writer_.joinable()) writer_.join();
         console::close_file(file_);
         if (server_ != INVALID_HANDLE_VALUE) CloseHandle(server_);
-        console::remove_break_handlers();
+        console::leave_console({});
     }
 
   public:

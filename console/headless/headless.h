@@ -1,5 +1,6 @@
-// The headless side of the PC services, for tests: scripted keys, a virtual
-// clock, and the 2000 cells read back.
+// The headless stand-in for a screen and keyboard, for tests: a host of the
+// emulated PC with scripted keys and a virtual clock, and the 2000 cells
+// read back. A test program links it in place of a real host.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ void headless_push_key(ScriptedKey key);
 
 // Called by read_key whenever the queue is empty, to supply the next key. A
 // read with an empty queue and no source is a broken test script: it aborts.
+// The keys go to the game one at a time, as it reads them.
 using KeySource = ScriptedKey (*)();
 void headless_set_key_source(KeySource source);
 
@@ -38,8 +40,14 @@ void headless_set_clock(std::uint32_t ms_since_midnight);
 std::uint32_t headless_clock();
 void headless_set_clock_grain(std::uint32_t ms);
 
-// How many times read_key and read_time_of_day were served.
+// How many keys the game has read, and how many times it read the clock.
 std::int32_t headless_key_reads();
 std::int32_t headless_clock_reads();
+
+// Called at each wait that moves the virtual clock on, before it moves (a
+// step of a delay): where a real host would bring the screen up to date.
+// nullptr for none, as after headless_reset.
+using ClockWatcher = void (*)();
+void headless_set_clock_watcher(ClockWatcher watcher);
 
 }  // namespace console

@@ -1,0 +1,137 @@
+// The PC services on a host that is not a PC: video memory kept here and
+// shown by the host whenever the game waits, the keyboard BIOS's type-ahead
+// queue filled from the host's keys, and the timer and the time of day
+// worked out from the host's clock.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "console/emulated_pc/breaks.h"
+#include "console/emulated_pc/host.h"
+#include "console/pc_services.h"
+
+namespace console {
+
+namespace {
+
+std::array<std::uint8_t, video_bytes> video{};
+
+// Larger than the PC's 15-key buffer: a player holding an arrow key during
+// the four-second animation must not lose keys.
+constexpr std::int32_t queue_capacity = 4096;
+std::array<BiosKey, queue_capacity> queue{};
+std::int32_t queue_head = 0;  // next key to take
+std::int32_t queue_size = 0;
+std::array<BiosKey, queue_capacity> arrived{};  // what one wait of the host brought
+
+bool last_key_ctrl = false;
+
+bool started = false;  // start_terminal succeeded
+bool break_handlers_installed = false;
+
+// One wait of the host, its keys queued. A quit through the small-window
+// notice ends the program as the game's own quit does.
+void wait_on_host(std::int32_t timeout_ms) {
+    const std::int32_t room = queue_capacity - queue_size;
+    const std::int32_t got =
+        host_wait(timeout_ms, std::span(arrived.data(), static_cast<std::size_t>(room)));
+    if (got == host_quit) {
+        leave_console({});
+        std::exit(EXIT_SUCCESS);
+    }
+    for (std::int32_t i = 0; i < got && queue_size < queue_capacity; ++i) {
+        queue[static_cast<std::size_t>((queue_head + queue_size) % queue_capacity)] =
+            arrived[static_cast<std::size_t>(i)];
+        ++queue_size;
+    }
+}
+
+std::uint32_t ms_since_midnight() {
+    return host_ms_since_midnight() % ms_per_day;
+}
+
+}  // namespace
+
+std::span<std::uint8_t, video_bytes> video_memory() {
+    return video;
+}
+
+void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
+                      std::int32_t bottom_row, std::int32_t right_column) {
+    for (std::int32_t row = top_row; row <= bottom_row; ++row) {
+        for (std::int32_t column = left_column; column <= right_column; ++column) {
+            if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) continue;
+            const std::int32_t index = row * screen_columns + column;
+            video[character_byte(index)] = ' ';
+            video[attribute_byte(index)] = attribute;
+        }
+    }
+}
+
+void set_cursor_shape(std::uint16_t shape) {
+    host_show_cursor(cursor_shape_visible(shape));
+}
+
+BiosKey read_key() {
+    while (queue_size == 0) wait_on_host(-1);
+    const BiosKey key = queue[static_cast<std::size_t>(queue_head)];
+    queue_head = (queue_head + 1) % queue_capacity;
+    --queue_size;
+    last_key_ctrl = key.ctrl;
+    return key;
+}
+
+std::uint8_t read_shift_flags() {
+    return last_key_ctrl ? shift_flag_ctrl : 0;
+}
+
+std::uint32_t read_tick_count() {
+    return tick_at(ms_since_midnight());
+}
+
+TimeOfDay read_time_of_day() {
+    const std::uint32_t ms = host_clock_step(ms_since_midnight()).start_ms % ms_per_day;
+    const auto seconds = static_cast<std::int32_t>(ms / 1000);
+    return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
+                     static_cast<std::int32_t>(ms % 1000 / 10)};
+}
+
+// Sleeps until the clock's next step, with a screen reading the keys struck
+// meanwhile.
+void await_clock_advance() {
+    const std::uint32_t now = ms_since_midnight();
+    const std::uint32_t wait_ms = host_clock_step(now).next_ms - now;
+    if (started) {
+        wait_on_host(static_cast<std::int32_t>(wait_ms));
+    } else {
+        host_sleep_ms(wait_ms);
+    }
+}
+
+void install_break_handlers() {
+    host_install_break_handlers(note_break);
+    break_handlers_installed = true;
+}
+
+std::int32_t start_terminal(const char*& error_text) {
+    const std::int32_t status = host_start(video, error_text);
+    if (status == terminal_started) started = true;
+    return status;
+}
+
+void leave_console(std::string_view report) {
+    host_stop();
+    started = false;
+    if (!report.empty()) {
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        std::fflush(stdout);
+    }
+    if (!break_handlers_installed) return;
+    host_remove_break_handlers();
+    break_handlers_installed = false;
+}
+
+}  // namespace console

@@ -1,0 +1,129 @@
+"""The folder as a site: the manual page, the licence, the icons and the
+manifest it links, and the service worker that lets it play without the
+network and gives way to the next build."""
+
+import json
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+
+from selenium.webdriver.common.by import By
+
+from page_support import SITE, PageCase, serve, stop, test_line
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
+
+FETCH = """
+const done = arguments[arguments.length - 1];
+fetch(arguments[0]).then(async (r) => done([r.status, r.headers.get('content-type'),
+                                            await r.text()]),
+                         (e) => done([0, '', String(e)]));
+"""
+CACHES = "const done = arguments[0]; caches.keys().then(done, () => done(null));"
+CONTROLLED = "return navigator.serviceWorker.controller !== null;"
+
+
+def png_size(path):
+    header = path.read_bytes()[:24]
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def cache_name(site):
+    return re.search(r'cacheName = "([^"]+)"', (site / "service-worker.js").read_text()).group(1)
+
+
+class SiteFiles(PageCase):
+    def fetch(self, address):
+        return self.driver.execute_async_script(FETCH, address)
+
+    def test_the_documentation_licence_icons_and_manifest_are_in_the_folder(self):
+        version = re.search(r"v\. (\S+)", self.row_text(0)).group(1)
+        footer = self.driver.find_element(By.TAG_NAME, "footer").text
+        self.assertIn(f"quillbarrowdance {version}", footer)
+
+        manifest_address = self.driver.find_element(
+            By.CSS_SELECTOR, 'link[rel="manifest"]').get_attribute("href")
+        status, _, text = self.fetch(manifest_address)
+        self.assertEqual(status, 200)
+        manifest = json.loads(text)
+        for key, value in [("name", "quillbarrowdance"), ("display", "standalone"),
+                           ("background_color", "#000000"), ("theme_color", "#000000")]:
+            self.assertEqual(manifest[key], value, key)
+        self.assertTrue(manifest["short_name"])
+        sizes = {icon["sizes"] for icon in manifest["icons"]}
+        self.assertLessEqual({"192x192", "512x512"}, sizes, "the sizes an installed app needs")
+        for icon in manifest["icons"]:
+            with self.subTest(icon=icon["src"]):
+                self.assertEqual(self.fetch(icon["src"])[0], 200)
+                if icon["type"] == "image/png":
+                    width, height = png_size(SITE / icon["src"])
+                    self.assertEqual(f"{width}x{height}", icon["sizes"])
+
+        favicon = self.driver.find_element(By.CSS_SELECTOR, 'link[rel="icon"]')
+        self.assertEqual(self.fetch(favicon.get_attribute("href"))[2],
+                         (ROOT / "packaging/icon/quillbarrowdance.svg").read_text(),
+                         "the one icon of every edition")
+
+        licence = self.driver.find_element(By.LINK_TEXT, "MIT licence").get_attribute("href")
+        self.assertIn("MIT License", self.fetch(licence)[2])
+
+        self.driver.find_element(By.LINK_TEXT, "Documentation").click()
+        self.wait_for(lambda: self.driver.title == "QUILLBARROWDANCE(6)")
+        headings = [h.text for h in self.driver.find_elements(By.CSS_SELECTOR, "h1")]
+        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "KEYS"):
+            self.assertIn(heading, headings)
+        self.driver.back()
+
+
+class Offline(PageCase):
+    @classmethod
+    def setUpClass(cls):
+        # A copy of the folder, to take its server away and to build anew.
+        cls.copy_root = tempfile.mkdtemp(prefix="qbd-site-")
+        cls.site = pathlib.Path(cls.copy_root) / "site"
+        shutil.copytree(SITE, cls.site)
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.copy_root, ignore_errors=True)
+
+    def caches(self):
+        return self.driver.execute_async_script(CACHES)
+
+    def network(self, offline):
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": offline, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+    def test_it_plays_offline_after_one_visit_and_a_new_build_takes_over(self):
+        first = cache_name(self.site)
+        self.wait_for(lambda: self.driver.execute_script(CONTROLLED)
+                      and self.caches() == [first], timeout=20)
+
+        self.network(offline=True)
+        stop(self.server)
+        try:
+            self.load()
+            self.start_playing()
+        finally:
+            self.network(offline=False)
+            type(self).server = serve(self.site, self.port)
+
+        # The next build: another item file, and the worker written anew.
+        (self.site / "nki" / "classic.nki").write_bytes(
+            b"".join(test_line(i).encode() + b"\r\n" for i in range(1, 201)))
+        subprocess.run(["cmake", f"-DSITE={self.site}", "-P",
+                        str(ROOT / "console/web/service_worker.cmake")], check=True)
+        second = cache_name(self.site)
+        self.assertNotEqual(second, first, "each build its own cache")
+        self.load()
+        self.wait_for(lambda: self.caches() == [second], timeout=20)
+        self.load()
+        items = self.driver.execute_async_script(FETCH, "nki/classic.nki")[2]
+        self.assertTrue(items.startswith(test_line(1)), "the new build's files")
