@@ -331,6 +331,15 @@ bool TmuxPane::cursor_visible() const {
     return tmux({"display-message", "-p", "-t", "e2e", "#{cursor_flag}"}).rfind('1', 0) == 0;
 }
 
+std::string TmuxPane::pane_modes() const {
+    std::string modes = tmux({"display-message", "-p", "-t", "e2e",
+                              "alternate #{alternate_on}, cursor keys #{keypad_cursor_flag}, "
+                              "keypad #{keypad_flag}, cursor #{cursor_flag}, wrap #{wrap_flag}, "
+                              "insert #{insert_flag}, origin #{origin_flag}"});
+    if (!modes.empty() && modes.back() == '\n') modes.pop_back();
+    return modes;
+}
+
 std::string TmuxPane::read_state(const char* name) const {
     return slurp(state_dir_ + "/" + name);
 }

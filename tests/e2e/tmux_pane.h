@@ -115,6 +115,10 @@ class TmuxPane {
 
     // Whether tmux shows the cursor in the pane.
     bool cursor_visible() const;
+    // The terminal modes tmux keeps for the pane that a program may set and
+    // must undo, e.g. "alternate 0, cursor keys 0, keypad 0, cursor 1, ...":
+    // untouched_pane_modes before any program changed them.
+    std::string pane_modes() const;
 
     // The program's status once it has ended.
     std::optional<ExitStatus> exit_status() const;
@@ -154,6 +158,9 @@ class TmuxPane {
     bool started_ = false;
     Screen last_screen_;
 };
+
+inline constexpr std::string_view untouched_pane_modes =
+    "alternate 0, cursor keys 0, keypad 0, cursor 1, wrap 1, insert 0, origin 0";
 
 // The modes of an `stty -a` report: without the speed, rows and columns, so
 // reports from before and after a resize compare equal.
