@@ -11,6 +11,7 @@
 #include "game/item_source.h"
 #include "game/play.h"
 #include "game/screens.h"
+#include "items/item_file.h"
 #include "random/random.h"
 
 namespace {
@@ -20,6 +21,13 @@ constexpr std::string_view load_break_report =
     "quillbarrowdance: stopped by a break while reading the NKI file\r\n";
 constexpr std::string_view title_break_report =
     "quillbarrowdance: stopped by a break while writing the title\r\n";
+constexpr std::string_view too_many_files_report =
+    "quillbarrowdance: too many open files to read the NKI file\n";
+
+void write_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 enum class StartUp { ready, stopped_by_break, load_failed };
 
@@ -39,6 +47,9 @@ enum class StartUp { ready, stopped_by_break, load_failed };
         return StartUp::stopped_by_break;
     }
     if (status != 0) {
+        // The message stays the one it always is; the cause that is not the
+        // file's goes to standard error beside it.
+        if (status == items::status_no_file_room) write_error(too_many_files_report);
         console::leave_console(load_failure_message);
         return StartUp::load_failed;
     }

@@ -87,7 +87,7 @@ std::int32_t check_existence() {
 
 bool open_file() {
     reader = Reader{console::open_file(native_name.data()), 0, 0, 0, false, false, false};
-    return reader.file != console::no_file;
+    return reader.file != console::no_file && reader.file != console::no_file_room;
 }
 
 bool fill_block() {
@@ -173,7 +173,7 @@ void read_named_file(std::int32_t count, std::span<ItemEntry> table, bool native
     status = check_existence();
     if (status != status_ok) return;
     if (!open_file()) {
-        status = status_refused;
+        status = reader.file == console::no_file_room ? status_no_file_room : status_refused;
         return;
     }
     for (std::int32_t i = 0; i < count && status == status_ok; ++i)

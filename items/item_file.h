@@ -22,9 +22,10 @@ using ItemTable = std::array<ItemEntry, item_count>;
 
 inline constexpr std::int32_t status_ok = 0;
 inline constexpr std::int32_t status_end_of_file = -1;
-inline constexpr std::int32_t status_refused = 9;     // the open or a read failed
-inline constexpr std::int32_t status_not_found = 21;  // nothing of that name exists
-inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may not be searched
+inline constexpr std::int32_t status_refused = 9;       // the open or a read failed
+inline constexpr std::int32_t status_not_found = 21;    // nothing of that name exists
+inline constexpr std::int32_t status_hidden = 5;        // a folder on the way may not be searched
+inline constexpr std::int32_t status_no_file_room = 4;  // the program may open no more files
 
 // Reads lines 1..count of the file named by path into table entries 1..count
 // (table must hold count entries) and always writes status.
@@ -38,7 +39,8 @@ inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may
 // known; the file is not opened either. Status 9:
 // the system will not open the name as a file (a directory, no read
 // permission, a name of console::native_path_capacity bytes or more, or one
-// holding a NUL). Both leave the table untouched.
+// holding a NUL). Status 4: the open failed because the program holds as
+// many files as it may. All of these leave the table untouched.
 // Otherwise the file is opened read-only, each line read in turn: a line ends
 // at LF or CR LF; a CR before any other byte (Ctrl-Z included) is a
 // character, a CR as the file's last byte is dropped; Ctrl-Z ends the file;

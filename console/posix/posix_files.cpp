@@ -48,7 +48,8 @@ FileHandle open_file(const char* native_name) {
     do {
         descriptor = open(native_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (descriptor < 0 && errno == EINTR && !break_struck());
-    return descriptor < 0 ? no_file : descriptor;
+    if (descriptor >= 0) return descriptor;
+    return errno == EMFILE || errno == ENFILE ? no_file_room : no_file;
 }
 
 // A FIFO opened without a writer reads as ended until one comes, so the

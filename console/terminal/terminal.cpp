@@ -27,6 +27,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
 #include "console/terminal/presenter.h"
+#include "console/terminal/refusals.h"
 #include "console/terminal/terminal_guard.h"
 #include "console/terminal/terminfo.h"
 
@@ -367,17 +368,15 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
         return terminal_missing;
     }
     if (const std::int32_t guarded = install_terminal_guard(); guarded != guard_installed) {
-        error_text = guarded == guard_no_wake_pipe      ? "cannot open the pipe that wakes its wait"
-                     : guarded == guard_no_signal_stack ? "cannot give its crash handler a stack"
-                                                        : "cannot watch for signals";
+        error_text = guard_refusal(guarded);
         return terminal_unguarded;
     }
     std::setlocale(LC_CTYPE, "");
     tzset();  // the time of day's zone, loaded now rather than in the first delay
-    if (!load_terminfo()) {
+    if (const TerminfoLoad load = load_terminfo(); load != TerminfoLoad::loaded) {
+        error_text = terminfo_refusal(load);  // with the descriptors still held
         remove_terminal_guard();
-        error_text = "terminfo does not know this terminal; check TERM";
-        return terminal_unknown;
+        return load == TerminfoLoad::hardcopy ? terminal_no_screen : terminal_unknown;
     }
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0 || !take_capabilities()) {
         unload_terminfo();
