@@ -367,6 +367,10 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
         error_text = "standard input and output must be a terminal";
         return terminal_missing;
     }
+    if (break_handler_refused_at_start()) {
+        error_text = "cannot watch for breaks";
+        return terminal_unguarded;
+    }
     if (const std::int32_t guarded = install_terminal_guard(); guarded != guard_installed) {
         error_text = guard_refusal(guarded);
         return terminal_unguarded;

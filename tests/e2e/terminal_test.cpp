@@ -514,6 +514,23 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalRefusal, testing::ValuesIn(refusal_c
                              return std::string(info.param.name);
                          });
 
+// A break handler the system refuses breaks the promise that a break from
+// outside is only noted: the terminal is then refused too, untouched.
+TEST(Terminal, RefusedBreakHandlerRefusesTheTerminal) {
+    e2e::PaneOptions options = probe("tmux-256color");
+    options.environment.push_back(std::string("LD_PRELOAD=") + QBD_REFUSED_SIGINT);
+    options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    e2e::TmuxPane pane(options);
+    ASSERT_TRUE(pane.started());
+    const auto status = pane.wait_for_exit();
+    ASSERT_TRUE(status.has_value()) << pane.last_screen().text();
+    EXPECT_TRUE(status->exited && status->code != 0);
+    EXPECT_TRUE(pane.capture().row_text(0).starts_with("terminal_probe: cannot watch for breaks "))
+        << pane.last_screen().text();
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes);
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
 // With hardly a file left to open, whatever fails first for want of one,
 // the refusal says so. The limits are tried in turn, since what each start
 // holds open by then is its own affair.
