@@ -28,6 +28,7 @@
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "game/screens.h"
+#include "game/version.h"
 #include "random/random.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::vector<std::string> load_descriptions() {
 void play_one_board(int master, Figures& figures, const std::vector<std::string>& descriptions) {
     board::Board cells{};
     console::clear_screen();
-    game::show_title(1, 1, 200, 0);
+    game::show_title(game::version_major, game::version_minor, game::version_patch, 0);
     for (int column = 0; column < 80; ++column) console::put_cell(column, 2, '-', 7, 0);
     board::place_items(80, 22, cells, 24, 200);
     board::CellPosition robot = board::find_free_cell(80, 22, cells);
@@ -137,7 +138,7 @@ int paint_first_frame() {
     if (console::start_terminal(error_text) != 0) return 1;
     console::clear_screen();
     console::set_cursor(0);
-    game::show_title(1, 1, 200, 1);
+    game::show_title(game::version_major, game::version_minor, game::version_patch, 1);
     game::show_instructions();
     static_cast<void>(console::wait_key());
     console::leave_console({});
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
         setup_bytes = drain(master).size();
         console::clear_screen();
         console::set_cursor(0);
-        game::show_title(1, 1, 200, 1);
+        game::show_title(game::version_major, game::version_minor, game::version_patch, 1);
         game::show_instructions();
         present();
         figures.title.push_back(drain(master).size());

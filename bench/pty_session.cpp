@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/proc_reader.h"
 
 namespace bench {
 
@@ -198,38 +198,16 @@ bool PtySession::wait_reaped(std::chrono::milliseconds timeout) {
 }
 
 double PtySession::cpu_ms() const {
-    std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
-    double ns = -1;
-    if (schedstat >> ns && ns > 0) return ns / 1e6;
-    // Fall back on the tick counts of stat: fields 14 and 15 after the name.
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close_paren = line.rfind(')');
-    if (close_paren == std::string::npos) return -1;
-    std::istringstream fields(line.substr(close_paren + 2));
-    std::string field;
-    double utime = 0;
-    double stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stod(field);
-        if (i == 15) stime = std::stod(field);
-    }
-    return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (const auto ns = proc::scheduled_ns(pid_)) return *ns / 1e6;
+    // Fall back on the coarser tick counts of stat.
+    const auto stat = proc::read_stat(pid_);
+    if (!stat) return -1;
+    return proc::ticks_to_ms(stat->utime + stat->stime);
 }
 
 long PtySession::peak_rss_kib() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
+    const auto peak = proc::status_field(pid_, "VmHWM");  // "1234 kB"
+    return peak ? std::atol(peak->c_str()) : 0;
 }
 
 std::vector<std::string> terminal_environment() {

@@ -2,6 +2,10 @@
 // from a scratch folder with a test item file, every update sized and timed.
 //
 //   session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]
+//                 [--colorterm VALUE]
+//
+// With --colorterm the game sees COLORTERM=VALUE; truecolor or 24bit make it
+// paint in 24-bit colour, and the byte targets are those of that case.
 //
 // Prints median and maximum of each figure next to its target. Ends with
 // status 1 when the session could not be played, 3 when a target is missed.
@@ -34,7 +38,12 @@ struct Options {
     std::string alloc_counter;
     int games = 2;
     int starts = 15;
+    std::string colorterm;  // empty: COLORTERM unset
 };
+
+bool paints_24bit(const Options& options) {
+    return options.colorterm == "truecolor" || options.colorterm == "24bit";
+}
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -47,6 +56,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.games = std::atoi(argv[i + 1]);
         else if (key == "--starts")
             options.starts = std::atoi(argv[i + 1]);
+        else if (key == "--colorterm")
+            options.colorterm = argv[i + 1];
         else
             return false;
     }
@@ -67,6 +78,7 @@ void write_item_file(const std::filesystem::path& folder) {
 
 std::vector<std::string> environment(const Options& options, const std::string& counts_file) {
     std::vector<std::string> env = bench::terminal_environment();
+    if (!options.colorterm.empty()) env.push_back("COLORTERM=" + options.colorterm);
     if (!options.alloc_counter.empty() && !counts_file.empty()) {
         env.push_back("LD_PRELOAD=" + options.alloc_counter);
         env.push_back("QBD_ALLOC_COUNTS=" + counts_file);
@@ -164,7 +176,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fprintf(
             stderr,
-            "usage: session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]\n");
+            "usage: session_bench --game PATH [--alloc-counter PATH] [--games N] [--starts N]"
+            " [--colorterm VALUE]\n");
         return 2;
     }
     char folder_template[] = "/tmp/qbd-session.XXXXXX";
@@ -209,8 +222,14 @@ int main(int argc, char** argv) {
                 figures.games_won, session.total_bytes(), session.screen().unknown_count());
     for (const std::string& u : session.screen().unknown_samples()) std::printf(" [%s]", u.c_str());
     std::printf("\n\n%-34s %5s %10s %10s   %s\n", "figure", "n", "median", "max", "target");
-    const std::pair<const char*, double> byte_targets[] = {
-        {"title", 680}, {"board", 450}, {"step", 6}, {"description", 80}, {"animation frame", 24}};
+    // A 24-bit colour takes 12 to 19 bytes where a palette colour takes 5;
+    // an animation frame changes colour twice.
+    const bool rgb = paints_24bit(options);
+    const std::pair<const char*, double> byte_targets[] = {{"title", rgb ? 800.0 : 680.0},
+                                                           {"board", rgb ? 650.0 : 450.0},
+                                                           {"step", 6},
+                                                           {"description", 80},
+                                                           {"animation frame", rgb ? 56.0 : 24.0}};
     for (const auto& [kind, target] : byte_targets)
         row((std::string("bytes: ") + kind).c_str(), figures.bytes[kind], "bytes", target, false);
     for (const char* kind : {"step clearing a description", "found message and hearts", "prompt"})

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "tests/support/board_walk.h"
+#include "tests/support/game_reading.h"
 
 namespace bench {
 
@@ -16,27 +18,21 @@ using board_walk::board_columns;
 using board_walk::board_rows;
 using Pos = board_walk::Spot;
 
-constexpr int description_columns = 72;
-constexpr int cells_on_board = 25;  // 24 items and the robot
 constexpr auto quiet = 30ms;
 constexpr auto patience = 3000ms;
 
-constexpr std::string_view title_prefix = "quillbarrowdance, v. 1.1.200";
-constexpr std::string_view start_prompt = "Press any key to start.";
-constexpr std::string_view found_text = "You found kitten! Way to go, robot!";
-constexpr std::string_view again_prompt = "Do you want to play again? (Y/N)";
-constexpr char32_t heart = U'\u2665';
+using game_reading::again_prompt;
+using game_reading::board_cell;
+using game_reading::description_columns;
+using game_reading::found_frame_shown;
+using game_reading::found_text;
+using game_reading::heart;
+using game_reading::message_blank;
+using game_reading::row_starts_with;
+using game_reading::start_prompt;
 
-bool blank(const VtermCell& c) {
-    return c.glyph == U' ' || c.glyph == U'\u00a0' || c.glyph == 0;
-}
-
-VtermCell board_cell(const VtermScreen& s, Pos p) {
-    return s.at(p.x - 1, p.y + 2);
-}
-
-bool starts_with(const VtermScreen& s, int row, std::string_view text) {
-    return s.row_text(row).compare(0, text.size(), text) == 0;
+bool board_shown(const VtermScreen& s) {
+    return game_reading::board_shown(s);
 }
 
 std::string message_of(const VtermScreen& s) {
@@ -44,42 +40,6 @@ std::string message_of(const VtermScreen& s) {
     for (int column = 0; column < description_columns; ++column)
         text += utf8_of(s.at(column, 1).glyph);
     return text;
-}
-
-bool message_blank(const VtermScreen& s) {
-    for (int column = 0; column < description_columns; ++column)
-        if (!blank(s.at(column, 1))) return false;
-    return true;
-}
-
-int cells_shown(const VtermScreen& s) {
-    int n = 0;
-    for (int y = 1; y <= board_rows; ++y)
-        for (int x = 1; x <= board_columns; ++x) n += blank(board_cell(s, {x, y})) ? 0 : 1;
-    return n;
-}
-
-bool board_shown(const VtermScreen& s) {
-    if (!starts_with(s, 0, title_prefix)) return false;
-    for (int column = 0; column < 80; ++column)
-        if (s.at(column, 2).glyph != U'-') return false;
-    return cells_shown(s) == cells_on_board;
-}
-
-// Frame k of the found animation: the robot at column 71 + k, the kitten at
-// 80 - k, the rest of columns 72..79 blank.
-bool frame_shown(const VtermScreen& s, int k) {
-    for (int column = 72; column < 80; ++column) {
-        const VtermCell c = s.at(column, 1);
-        if (column == 71 + k) {
-            if (c.glyph != U'#') return false;
-        } else if (column == 80 - k) {
-            if (blank(c)) return false;
-        } else if (!blank(c)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The key a terminal sends for a step by (dx, dy).
@@ -127,13 +87,13 @@ bool Player::find_robot() {
         const Update u = session.collect(
             [&](const VtermScreen& s) {
                 return std::any_of(candidates.begin(), candidates.end(),
-                                   [&](Pos p) { return blank(board_cell(s, p)); });
+                                   [&](Pos p) { return is_blank(board_cell(s, p)); });
             },
             quiet, 400ms);
-        if (frame_shown(screen(), 1)) return false;  // the probe met the kitten
+        if (found_frame_shown(screen(), 1)) return false;  // the probe met the kitten
         if (!u.ready) continue;
         for (const Pos p : candidates)
-            if (blank(board_cell(screen(), p))) robot = Pos{p.x + d.dx, p.y + d.dy};
+            if (is_blank(board_cell(screen(), p))) robot = Pos{p.x + d.dx, p.y + d.dy};
         return true;
     }
     return false;
@@ -143,7 +103,7 @@ bool Player::find_robot() {
 // item: the cells to walk, in order (none when the robot is there already);
 // nullopt when the item is walled in.
 std::optional<std::vector<Pos>> Player::path_next_to(Pos item) const {
-    const auto free_cell = [&](Pos p) { return blank(board_cell(screen(), p)); };
+    const auto free_cell = [&](Pos p) { return is_blank(board_cell(screen(), p)); };
     const auto next_to_item = [&](Pos p) {
         return std::abs(p.x - item.x) + std::abs(p.y - item.y) == 1;
     };
@@ -161,7 +121,7 @@ bool Player::step(Pos to) {
     session.send(arrow(screen(), to.x - from.x, to.y - from.y));
     const Update u = session.collect(
         [&](const VtermScreen& s) {
-            return board_cell(s, to).glyph == U'#' && blank(board_cell(s, from)) &&
+            return board_cell(s, to).glyph == U'#' && is_blank(board_cell(s, from)) &&
                    message_blank(s);
         },
         quiet, patience);
@@ -179,9 +139,9 @@ std::optional<bool> Player::touch(Pos item) {
     const double cpu_before = session.cpu_ms();
     session.send(arrow(screen(), item.x - robot.x, item.y - robot.y));
     const Update u = session.collect(
-        [&](const VtermScreen& s) { return message_of(s) != before || frame_shown(s, 1); }, quiet,
-        1500ms);
-    if (frame_shown(screen(), 1)) {
+        [&](const VtermScreen& s) { return message_of(s) != before || found_frame_shown(s, 1); },
+        quiet, 1500ms);
+    if (found_frame_shown(screen(), 1)) {
         if (!found_sequence(cpu_before, u)) return std::nullopt;
         return true;
     }
@@ -198,8 +158,8 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
     const Clock::time_point touched = session.last_sent();
     note("animation frame", first_frame);
     for (int k = 2; k <= 4; ++k) {
-        const Update u = session.collect([k](const VtermScreen& s) { return frame_shown(s, k); },
-                                         quiet, patience);
+        const Update u = session.collect(
+            [k](const VtermScreen& s) { return found_frame_shown(s, k); }, quiet, patience);
         if (!u.ready) {
             problem("animation frame " + std::to_string(k) + " did not show");
             return false;
@@ -208,7 +168,7 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
     }
     const Update found = session.collect(
         [](const VtermScreen& s) {
-            return starts_with(s, 1, found_text) && s.at(75, 0).glyph == heart &&
+            return row_starts_with(s, 1, found_text) && s.at(75, 0).glyph == heart &&
                    s.at(76, 0).glyph == heart;
         },
         quiet, patience);
@@ -218,7 +178,7 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
     }
     figures.bytes["found message and hearts"].add(static_cast<double>(found.bytes));
     const Update prompt = session.collect(
-        [](const VtermScreen& s) { return starts_with(s, 0, again_prompt); }, quiet, patience);
+        [](const VtermScreen& s) { return row_starts_with(s, 0, again_prompt); }, quiet, patience);
     if (!prompt.ready) {
         problem("the play-again prompt did not show");
         return false;
@@ -242,7 +202,7 @@ bool Player::play_to_kitten() {
     std::vector<Pos> items;
     for (int y = 1; y <= board_rows; ++y)
         for (int x = 1; x <= board_columns; ++x)
-            if (!blank(board_cell(screen(), {x, y})) && (x != robot.x || y != robot.y))
+            if (!is_blank(board_cell(screen(), {x, y})) && (x != robot.x || y != robot.y))
                 items.push_back({x, y});
     while (!items.empty()) {
         std::size_t nearest = 0;
@@ -282,8 +242,8 @@ double Samples::max() const {
 }
 
 Update await_title(PtySession& session) {
-    return session.collect([](const VtermScreen& s) { return starts_with(s, 12, start_prompt); },
-                           100ms, 5000ms);
+    return session.collect(
+        [](const VtermScreen& s) { return row_starts_with(s, 12, start_prompt); }, 100ms, 5000ms);
 }
 
 double title_to_board_ms(PtySession& session, std::string_view keys) {

@@ -115,27 +115,6 @@ struct VtermScreen::State {
     }
 };
 
-std::string utf8_of(char32_t glyph) {
-    std::string out;
-    const auto g = static_cast<std::uint32_t>(glyph);
-    if (g < 0x80) {
-        out += static_cast<char>(g);
-    } else if (g < 0x800) {
-        out += static_cast<char>(0xc0 | g >> 6);
-        out += static_cast<char>(0x80 | (g & 0x3f));
-    } else if (g < 0x10000) {
-        out += static_cast<char>(0xe0 | g >> 12);
-        out += static_cast<char>(0x80 | (g >> 6 & 0x3f));
-        out += static_cast<char>(0x80 | (g & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | g >> 18);
-        out += static_cast<char>(0x80 | (g >> 12 & 0x3f));
-        out += static_cast<char>(0x80 | (g >> 6 & 0x3f));
-        out += static_cast<char>(0x80 | (g & 0x3f));
-    }
-    return out;
-}
-
 VtermScreen::VtermScreen(int columns, int rows) : state_(std::make_unique<State>(columns, rows)) {}
 VtermScreen::~VtermScreen() = default;
 VtermScreen::VtermScreen(VtermScreen&&) noexcept = default;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/utf8.h"
+
 namespace bench {
 
 struct VtermCell {
@@ -55,7 +57,15 @@ class VtermScreen {
     std::unique_ptr<State> state_;
 };
 
-// UTF-8 of one code point.
-std::string utf8_of(char32_t glyph);
+using test_support::utf8_of;
+
+// How the game reads a cell (tests/support/game_reading.h): an erased cell,
+// a no-break space or nothing at all is a blank.
+inline bool is_blank(const VtermCell& c) {
+    return c.glyph == U' ' || c.glyph == U'\u00a0' || c.glyph == 0;
+}
+inline bool shows(const VtermCell& c, char32_t glyph) {
+    return c.glyph == glyph;
+}
 
 }  // namespace bench

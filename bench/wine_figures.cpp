@@ -5,18 +5,16 @@
 // sleeps in WaitForSingleObject until the next timer tick, so its share is
 // small. Not a test: it prints figures and checks no target.
 //
-//   QBD_WINDOWS_GAME=build/windows/game/quillbarrowdance.exe build/dev/bench/wine_figures
-#include <dirent.h>
+//   build/dev/bench/wine_figures    (QBD_WINDOWS_GAME names another .exe)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/wine/wine_game.h"
+#include "tests/support/proc_reader.h"
 
 namespace {
 
@@ -24,42 +22,22 @@ using namespace wine_e2e;
 
 // utime + stime of a process, in milliseconds; -1 when it is gone.
 double cpu_ms(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) return -1;
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const auto stat = proc::read_stat(pid);
+    return stat ? proc::ticks_to_ms(stat->utime + stat->stime) : -1;
 }
 
 // The conhost.exe started last: the console of the pane just opened.
 pid_t newest_conhost() {
     pid_t newest = 0;
     unsigned long long newest_start = 0;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return 0;
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0) continue;
-        std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
-        std::string stat;
-        if (!std::getline(file, stat) || stat.find("(conhost.exe)") == std::string::npos) continue;
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        unsigned long long start = 0;
-        for (int i = 3; i <= 22 && fields >> field; ++i)
-            if (i == 22) start = std::stoull(field);
-        if (start >= newest_start) {
-            newest_start = start;
+    for (const pid_t pid : proc::processes()) {
+        const auto stat = proc::read_stat(pid);
+        if (!stat || stat->name != "conhost.exe") continue;
+        if (stat->started >= newest_start) {
+            newest_start = stat->started;
             newest = pid;
         }
     }
-    closedir(proc);
     return newest;
 }
 

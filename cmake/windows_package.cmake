@@ -1,6 +1,6 @@
 # The Windows edition ships as a ZIP to unzip anywhere: quillbarrowdance.exe,
 # the item file in nki\ beside it (the game reads nki\classic.nki from the
-# current folder, else from beside the .exe) and a README.
+# current folder, else from beside the .exe), a README and the licence.
 # Text files get CR LF line ends, as Windows editors expect; the item reader
 # takes both.
 function(qbd_crlf_copy from to)
@@ -13,11 +13,16 @@ endfunction()
 
 set(qbd_package_text ${PROJECT_BINARY_DIR}/package-text)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_package_text}/classic.nki)
-qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${qbd_package_text}/README.txt)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${qbd_package_text}/README.TXT)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_package_text}/LICENSE.TXT)
+
+# The .exe as shipped: no debugging sections, and its resources.
+target_link_options(quillbarrowdance PRIVATE $<$<CONFIG:Release>:-s>)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
 
 install(TARGETS quillbarrowdance RUNTIME DESTINATION .)
 install(FILES ${qbd_package_text}/classic.nki DESTINATION nki)
-install(FILES ${qbd_package_text}/README.txt DESTINATION .)
+install(FILES ${qbd_package_text}/README.TXT ${qbd_package_text}/LICENSE.TXT DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quillbarrowdance)

@@ -25,7 +25,6 @@ inline constexpr std::int32_t file_hidden = 3;
 
 using FileHandle = std::int32_t;
 inline constexpr FileHandle no_file = -1;
-inline constexpr FileHandle no_file_room = -2;  // the program may open no more files
 
 // The character that separates directories in a native path.
 char native_path_separator();
@@ -57,8 +56,7 @@ bool find_named_command_folder(const char* program, std::span<char> into);
 std::int32_t test_file(const char* native_name);
 
 // Opens native_name for reading only, bytes as they are (no line-end
-// translation); no_file when the system refuses, no_file_room when it
-// refuses because the program holds as many files as it may. It never waits for the file
+// translation); no_file when the system refuses. It never waits for the file
 // (a FIFO without a writer opens at once; its reads then wait for one).
 FileHandle open_file(const char* native_name);
 
@@ -69,5 +67,11 @@ FileHandle open_file(const char* native_name);
 std::int32_t read_file(FileHandle file, std::span<char> into);
 
 void close_file(FileHandle file);
+
+// Why the last test_file that found no file, open_file that refused or
+// read_file that failed did so, in this system's words ("No such file or
+// directory"), for a message that names the file. "" before any failure.
+// The text stays valid until the next of those calls.
+const char* file_failure_text();
 
 }  // namespace console

@@ -48,7 +48,7 @@ TimeOfDay read_time_of_day();
 
 // Waits until the time of day can next advance, instead of spinning on it.
 // Keys struck meanwhile are queued in order; the screen is brought up to date
-// first. On a PC, which has nothing better to do, this returns at once.
+// first. On a PC it halts the processor until the next interrupt.
 void await_clock_advance();
 
 // Breaks (Ctrl-C from a cooked terminal, Ctrl-Break, SIGINT from outside) are

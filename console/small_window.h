@@ -2,6 +2,7 @@
 // screen: the game is hidden behind a notice, and only a quit gets through.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/pc_keyboard.h"
@@ -9,9 +10,10 @@
 namespace console {
 
 // Shown from the top-left corner in place of the game, the hint on the line
-// below, so that each stays whole in a narrow window.
-inline constexpr std::string_view small_window_notice =
-    "Please make this window at least 80 columns by 25 rows.";
+// below, so that each stays whole in a narrow window. The notice says the
+// size it sees: "This window is 80x24; the game needs at least 80x25." The
+// text stays valid until the next call.
+std::string_view small_window_notice(std::int32_t columns, std::int32_t rows);
 inline constexpr std::string_view small_window_quit_hint = "Press q to quit.";
 
 // While the notice shows, the game's quit keys end the program as the

@@ -1,7 +1,7 @@
-# Lints the manual page PAGE: mandoc may only make suggestions of style, and
+# Lints the manual page PAGE: mandoc may not even suggest a matter of style, and
 # groff with every warning on must stay silent.
 #   cmake -DPAGE=... -DMANDOC=... -DGROFF=... -P lint-man-page.cmake
-execute_process(COMMAND ${MANDOC} -T lint -W warning ${PAGE}
+execute_process(COMMAND ${MANDOC} -T lint -W style ${PAGE}
   RESULT_VARIABLE mandoc_status OUTPUT_VARIABLE mandoc_said ERROR_VARIABLE mandoc_said)
 execute_process(COMMAND ${GROFF} -man -ww -z ${PAGE}
   RESULT_VARIABLE groff_status OUTPUT_VARIABLE groff_said ERROR_VARIABLE groff_said)

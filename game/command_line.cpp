@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view program_name = "quillbarrowdance";
 constexpr char items_option[] = "--items";
 constexpr std::string_view items_prefix = "--items=";
+constexpr char colours_option[] = "--colours";
+constexpr std::string_view colours_prefix = "--colours=";
 
 constexpr std::string_view help_pointer = "; try --help\n";
 
@@ -28,7 +30,13 @@ bool is_help(std::string_view argument) {
 }
 
 CommandLine refused(CommandFault fault, const char* culprit) {
-    return {CommandAction::refuse, nullptr, fault, culprit};
+    return {CommandAction::refuse, nullptr, console::ColourChoice::automatic, fault, culprit};
+}
+
+// Takes the value of --colours into command; false when it names neither.
+bool take_colours(CommandLine& command, const char* value) {
+    command.colours = console::colour_choice_named(value);
+    return command.colours != console::ColourChoice::automatic;
 }
 
 bool write_all(std::FILE* stream, std::string_view text) {
@@ -89,14 +97,26 @@ std::string_view complaint_before(CommandFault fault) {
         case CommandFault::unknown_option:
             return ": unknown option '";
         case CommandFault::missing_file:
+        case CommandFault::missing_colours:
             return ": option '";
+        case CommandFault::unknown_colours:
+            return ": unknown colours '";
         default:
             return ": unexpected argument '";
     }
 }
 
 std::string_view complaint_after(CommandFault fault) {
-    return fault == CommandFault::missing_file ? "' needs a file name" : "'";
+    switch (fault) {
+        case CommandFault::missing_file:
+            return "' needs a file name";
+        case CommandFault::missing_colours:
+            return "' needs pc or terminal";
+        case CommandFault::unknown_colours:
+            return "' (pc or terminal)";
+        default:
+            return "'";
+    }
 }
 
 int complain(const CommandLine& command) {
@@ -123,13 +143,15 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument(arguments[i]);
         if (options && is_help(argument))
-            return {CommandAction::show_help, command.item_file, CommandFault::none, nullptr};
+            return {CommandAction::show_help, command.item_file, command.colours,
+                    CommandFault::none, nullptr};
         if (!options || argument.size() < 2 || argument.front() != '-')
             return refused(CommandFault::unexpected_argument, arguments[i]);
         if (argument == "--") {
             options = false;
         } else if (argument == "-V" || argument == "--version") {
-            return {CommandAction::show_version, command.item_file, CommandFault::none, nullptr};
+            return {CommandAction::show_version, command.item_file, command.colours,
+                    CommandFault::none, nullptr};
         } else if (argument == items_option) {
             if (i + 1 == arguments.size() || arguments[i + 1][0] == '\0')
                 return refused(CommandFault::missing_file, items_option);
@@ -138,6 +160,15 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
             if (argument.size() == items_prefix.size())
                 return refused(CommandFault::missing_file, items_option);
             command.item_file = arguments[i] + items_prefix.size();
+        } else if (argument == colours_option) {
+            if (i + 1 == arguments.size() || arguments[i + 1][0] == '\0')
+                return refused(CommandFault::missing_colours, colours_option);
+            if (!take_colours(command, arguments[++i]))
+                return refused(CommandFault::unknown_colours, arguments[i]);
+        } else if (argument.starts_with(colours_prefix)) {
+            const char* value = arguments[i] + colours_prefix.size();
+            if (*value == '\0') return refused(CommandFault::missing_colours, colours_option);
+            if (!take_colours(command, value)) return refused(CommandFault::unknown_colours, value);
         } else {
             return refused(CommandFault::unknown_option, arguments[i]);
         }

@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "console/colour_choice.h"
+
 namespace game {
 
 // How the program ends.
@@ -25,11 +27,14 @@ enum class CommandFault {
     unknown_option,       // starts with "-" but is no option of ours
     missing_file,         // --items without a file name, or with an empty one
     unexpected_argument,  // the game takes no arguments besides options
+    missing_colours,      // --colours without pc or terminal
+    unknown_colours,      // --colours with something else
 };
 
 struct CommandLine {
     CommandAction action = CommandAction::play;
     const char* item_file = nullptr;  // from --items FILE; nullptr when none was given
+    console::ColourChoice colours = console::ColourChoice::automatic;  // from --colours
     CommandFault fault = CommandFault::none;
     const char* culprit = nullptr;  // with refuse: the argument at fault
 };
@@ -38,7 +43,8 @@ struct CommandLine {
 // -h or --help (or a further spelling of help the platform has, see
 // game/usage.h), and -V or --version, end the reading there, whatever
 // follows; --items FILE or --items=FILE names the item file (the last one
-// given counts); "--" ends the options. The first argument that is none of
+// given counts); --colours pc|terminal or --colours=pc|terminal chooses the
+// colours (the last one counts); "--" ends the options. The first argument that is none of
 // these (an unknown option, or anything after "--" or not starting with "-",
 // a lone "-" included) makes the action refuse, with its fault and culprit.
 // No arguments: play, with no item file.

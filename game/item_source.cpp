@@ -41,8 +41,12 @@ void load_items(const char* command_file, const char* program, std::int32_t& sta
     // for the fallback alone.
     if (status != items::status_not_found && status != items::status_hidden) return;
     const char* installed = find_installed_item_file(program);
-    if (installed != nullptr)
-        items::load_native_item_file(items::item_count, table, installed, status);
+    if (installed == nullptr) return;
+    items::load_native_item_file(items::item_count, table, installed, status);
+    // Where the copy is not there either, the failure to report is that of
+    // the name the game looks for: read again, it tells of that name.
+    if (status == items::status_not_found || status == items::status_hidden)
+        items::load_named_item_file(items::item_count, table, path, status);
 }
 
 }  // namespace game

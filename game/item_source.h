@@ -22,6 +22,8 @@ inline constexpr std::string_view item_file_name = "nki\\classic.nki";
 //   not be searched, and only in an installed game: the item file installed
 //   with it, found from the running program's own file (program, argv[0],
 //   where the system does not name it).
+// items::last_load_failure() then tells of the file that failed, and of
+// item_file_name where the installed copy is not there either.
 void load_items(const char* command_file, const char* program, std::int32_t& status);
 
 }  // namespace game

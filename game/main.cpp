@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/closing_window.h"
+#include "console/colour_choice.h"
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
@@ -21,11 +23,27 @@ constexpr std::string_view load_break_report =
     "quillbarrowdance: stopped by a break while reading the NKI file\r\n";
 constexpr std::string_view title_break_report =
     "quillbarrowdance: stopped by a break while writing the title\r\n";
-constexpr std::string_view too_many_files_report =
-    "quillbarrowdance: too many open files to read the NKI file\n";
 
-void write_error(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+// The file's name is the player's own text: a control character in it must
+// not reach the terminal as one.
+void write_masked(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::fputc(byte < 0x20 || byte == 0x7f ? '?' : byte, stderr);
+    }
+}
+
+// After the line on standard output, which stays as it always was: the
+// file and the reason, as a program of this system says them.
+void report_load_failure() {
+    const items::LoadFailure failure = items::last_load_failure();
+    std::fputs("quillbarrowdance: ", stderr);
+    if (!failure.file.empty()) {
+        write_masked(failure.file);
+        std::fputs(": ", stderr);
+    }
+    write_masked(failure.reason);
+    std::fputs("\n", stderr);
     std::fflush(stderr);
 }
 
@@ -47,10 +65,8 @@ enum class StartUp { ready, stopped_by_break, load_failed };
         return StartUp::stopped_by_break;
     }
     if (status != 0) {
-        // The message stays the one it always is; the cause that is not the
-        // file's goes to standard error beside it.
-        if (status == items::status_no_file_room) write_error(too_many_files_report);
         console::leave_console(load_failure_message);
+        report_load_failure();
         return StartUp::load_failed;
     }
     return StartUp::ready;
@@ -66,6 +82,7 @@ int main(int argc, char** argv) {
     const game::CommandLine command = game::read_command_line(given.subspan(given.empty() ? 0 : 1));
     if (command.action != game::CommandAction::play) return game::answer_command_line(command);
 
+    console::choose_colours(command.colours);
     console::install_break_handlers();
     switch (start_up(command, given.empty() ? nullptr : given.front())) {
         case StartUp::ready:
@@ -73,6 +90,7 @@ int main(int argc, char** argv) {
         case StartUp::stopped_by_break:
             return game::exit_success;
         case StartUp::load_failed:
+            console::keep_window_until_read();
             return game::exit_failure;
     }
 
@@ -80,6 +98,7 @@ int main(int argc, char** argv) {
     if (console::start_terminal(error_text) != 0) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
         console::leave_console({});
+        console::keep_window_until_read();
         return game::exit_failure;
     }
     console::clear_screen();

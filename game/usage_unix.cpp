@@ -5,7 +5,7 @@
 namespace game {
 
 std::string_view usage_text() {
-    return "Usage: quillbarrowdance [--items FILE]\n"
+    return "Usage: quillbarrowdance [--items FILE] [--colours pc|terminal]\n"
            "       quillbarrowdance --help | --version\n"
            "\n"
            "You are the robot #. Find the kitten among the items on the board: walk\n"
@@ -18,14 +18,14 @@ std::string_view usage_text() {
            "\n"
            "Options:\n"
            "      --items FILE   play with the item descriptions in FILE\n"
+           "      --colours C    C is pc (the PC's own colours) or terminal (its palette)\n"
            "  -h, --help         print this help and end\n"
            "  -V, --version      print the version and end\n"
            "\n"
-           "The item file is nki/classic.nki under the current directory; the\n"
-           "installed game falls back to the copy installed with it. An environment\n"
-           "variable named like the file, nki\\classic.nki (letters in any case), names\n"
-           "another one and comes before --items:\n"
-           "    env 'nki\\classic.nki=/home/me/my-items.nki' quillbarrowdance\n"
+           "The item file is nki/classic.nki under the current directory; the installed\n"
+           "game falls back to its own copy. An environment variable named like the file,\n"
+           "nki\\classic.nki (letters in any case), names another and comes before --items.\n"
+           "Colours: pc where COLORTERM says truecolor or 24bit, unless QBD_COLOURS=C says.\n"
            "\n"
            "Exit status: 0 after a quit, 1 when the item file cannot be loaded or the\n"
            "terminal cannot be used, 2 for an option the game does not take.\n";

@@ -1,9 +1,12 @@
 #include "items/item_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -48,6 +51,59 @@ struct Reader {
 };
 Reader reader{};
 
+// What the last failed load read or tried, and why.
+std::string_view failure_file{};
+std::array<char, 128> failure_reason{};
+
+void note_failure(std::string_view file, const char* reason) {
+    failure_file = file;
+    const std::size_t length = std::min(std::strlen(reason), failure_reason.size() - 1);
+    std::memcpy(failure_reason.data(), reason, length);
+    failure_reason[length] = '\0';
+}
+
+void note_system_failure() {
+    note_failure(native_name.data(), console::file_failure_text());
+}
+
+// Builds a reason from texts and numbers, cut where failure_reason ends; the
+// reader needs no formatting library (the DOS edition has none).
+class Reason {
+  public:
+    Reason& operator<<(std::string_view text) {
+        const std::size_t room = text_.size() - 1 - length_;
+        length_ += text.copy(text_.data() + length_, std::min(room, text.size()));
+        return *this;
+    }
+    Reason& operator<<(std::uint64_t number) {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+        return *this << std::string_view(digits.data(),
+                                         static_cast<std::size_t>(end - digits.begin()));
+    }
+    const char* text() {
+        text_[length_] = '\0';
+        return text_.data();
+    }
+
+  private:
+    std::array<char, failure_reason.size()> text_{};
+    std::size_t length_ = 0;
+};
+
+void note_short_file(std::int32_t lines, std::int32_t count) {
+    Reason reason;
+    reason << static_cast<std::uint64_t>(lines) << (lines == 1 ? " line" : " lines")
+           << "; at least " << static_cast<std::uint64_t>(count) << " are needed";
+    note_failure(native_name.data(), reason.text());
+}
+
+void note_long_file() {
+    Reason reason;
+    reason << "longer than " << (longest_item_file >> 20) << " MiB";
+    note_failure(native_name.data(), reason.text());
+}
+
 std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -87,7 +143,7 @@ std::int32_t check_existence() {
 
 bool open_file() {
     reader = Reader{console::open_file(native_name.data()), 0, 0, 0, false, false, false};
-    return reader.file != console::no_file && reader.file != console::no_file_room;
+    return reader.file != console::no_file;
 }
 
 bool fill_block() {
@@ -162,22 +218,43 @@ std::int32_t read_line(ItemEntry& entry) {
     }
 }
 
-// Reads the file whose name make_native_name has set, if it could.
+void note_read_failure(std::int32_t status, std::int32_t lines, std::int32_t count) {
+    if (status == status_end_of_file)
+        note_short_file(lines, count);
+    else if (reader.taken > longest_item_file)
+        note_long_file();
+    else
+        note_system_failure();
+}
+
+// Reads the file whose name make_native_name has set, if it could; name is
+// the name as given, for the report when it could not.
 void read_named_file(std::int32_t count, std::span<ItemEntry> table, bool native,
-                     std::int32_t& status) {
+                     std::string_view name, std::int32_t& status) {
     assert(count <= static_cast<std::int32_t>(table.size()));
+    failure_file = {};
+    failure_reason[0] = '\0';
     if (!native) {
+        note_failure(name, name.size() >= native_name.size()
+                               ? "the name is too long for this system"
+                               : "the name holds a NUL byte");
         status = status_refused;
         return;
     }
     status = check_existence();
-    if (status != status_ok) return;
-    if (!open_file()) {
-        status = reader.file == console::no_file_room ? status_no_file_room : status_refused;
+    if (status != status_ok) {
+        note_system_failure();
         return;
     }
-    for (std::int32_t i = 0; i < count && status == status_ok; ++i)
-        status = read_line(table[static_cast<std::size_t>(i)]);
+    if (!open_file()) {
+        note_system_failure();
+        status = status_refused;
+        return;
+    }
+    std::int32_t lines = 0;
+    for (; lines < count && status == status_ok; ++lines)
+        status = read_line(table[static_cast<std::size_t>(lines)]);
+    if (status != status_ok) note_read_failure(status, lines - 1, count);
     console::close_file(reader.file);
 }
 
@@ -192,18 +269,23 @@ void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_
         load_named_item_file(count, table, path, status);
 }
 
+LoadFailure last_load_failure() {
+    return {failure_file, failure_reason.data()};
+}
+
 const char* find_item_file_override(std::string_view path) {
     return console::find_environment_variable(trim_blanks(path));
 }
 
 void load_named_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                           std::int32_t& status) {
-    read_named_file(count, table, make_native_name(trim_blanks(path), false), status);
+    const std::string_view name = trim_blanks(path);
+    read_named_file(count, table, make_native_name(name, false), name, status);
 }
 
 void load_native_item_file(std::int32_t count, std::span<ItemEntry> table,
                            std::string_view native_path, std::int32_t& status) {
-    read_named_file(count, table, make_native_name(native_path, true), status);
+    read_named_file(count, table, make_native_name(native_path, true), native_path, status);
 }
 
 }  // namespace items

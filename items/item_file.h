@@ -25,7 +25,6 @@ inline constexpr std::int32_t status_end_of_file = -1;
 inline constexpr std::int32_t status_refused = 9;       // the open or a read failed
 inline constexpr std::int32_t status_not_found = 21;    // nothing of that name exists
 inline constexpr std::int32_t status_hidden = 5;        // a folder on the way may not be searched
-inline constexpr std::int32_t status_no_file_room = 4;  // the program may open no more files
 
 // Reads lines 1..count of the file named by path into table entries 1..count
 // (table must hold count entries) and always writes status.
@@ -39,8 +38,7 @@ inline constexpr std::int32_t status_no_file_room = 4;  // the program may open 
 // known; the file is not opened either. Status 9:
 // the system will not open the name as a file (a directory, no read
 // permission, a name of console::native_path_capacity bytes or more, or one
-// holding a NUL). Status 4: the open failed because the program holds as
-// many files as it may. All of these leave the table untouched.
+// holding a NUL). All of these leave the table untouched.
 // Otherwise the file is opened read-only, each line read in turn: a line ends
 // at LF or CR LF; a CR before any other byte (Ctrl-Z included) is a
 // character, a CR as the file's last byte is dropped; Ctrl-Z ends the file;
@@ -52,6 +50,17 @@ inline constexpr std::int32_t status_no_file_room = 4;  // the program may open 
 // every path that opened it.
 void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
                     std::int32_t& status);
+
+// Why the last load with a status other than 0 failed, for the player.
+struct LoadFailure {
+    std::string_view file;    // the native name it read or tried, "" when it had none
+    std::string_view reason;  // the system's words, or "150 lines; at least 200 are needed",
+                              // "longer than 64 MiB", "the name is too long for this system"
+};
+
+// The file and reason of the last load whose status was not 0; both stay
+// valid until the next load. Empty texts when the last load succeeded.
+LoadFailure last_load_failure();
 
 // The value of the environment variable named like path's name (path without
 // leading and trailing blanks), letters compared in any case, the first such

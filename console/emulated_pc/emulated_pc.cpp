@@ -4,7 +4,6 @@
 // worked out from the host's clock.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -125,10 +124,7 @@ std::int32_t start_terminal(const char*& error_text) {
 void leave_console(std::string_view report) {
     host_stop();
     started = false;
-    if (!report.empty()) {
-        std::fwrite(report.data(), 1, report.size(), stdout);
-        std::fflush(stdout);
-    }
+    if (!report.empty()) host_write_report(report);
     if (!break_handlers_installed) return;
     host_remove_break_handlers();
     break_handlers_installed = false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/pc_clock.h"
 #include "console/pc_keyboard.h"
@@ -52,6 +53,10 @@ ClockStep host_clock_step(std::uint32_t ms);
 
 // Sleeps ms milliseconds without a screen to keep up to date.
 void host_sleep_ms(std::uint32_t ms);
+
+// Writes report on standard output byte for byte (its CR LF carried as it
+// is, no line end added) and flushes it. After host_stop.
+void host_write_report(std::string_view report);
 
 // Takes over Ctrl-C and Ctrl-Break (and SIGINT where there is one) so that
 // each calls note, and nothing more; note is async-signal-safe. Then gives

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <span>
+#include <string_view>
 #include <thread>
 
 #include "console/emulated_pc/host.h"
@@ -184,6 +185,12 @@ void host_sleep_ms(std::uint32_t ms) {
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+}
+
+// The tests read what a run reports as it was written.
+void host_write_report(std::string_view report) {
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace console

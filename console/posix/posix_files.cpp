@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -18,6 +19,19 @@
 extern char** environ;
 
 namespace console {
+
+namespace {
+
+int failure_number = 0;  // errno of the last failure, 0 before any
+
+// Notes errno, and gives the failure's result back.
+template <typename Result>
+Result failed(Result result, int number = errno) {
+    failure_number = number;
+    return result;
+}
+
+}  // namespace
 
 char native_path_separator() {
     return '/';
@@ -31,10 +45,11 @@ const char* find_environment_variable(std::string_view name) {
 std::int32_t test_file(const char* native_name) {
     struct stat info {};
     if (stat(native_name, &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return file_missing;
-        return errno == EACCES ? file_hidden : file_refused;  // stat needs search rights only
+        if (errno == ENOENT || errno == ENOTDIR) return failed(file_missing);
+        // stat needs search rights only
+        return failed(errno == EACCES ? file_hidden : file_refused);
     }
-    return S_ISDIR(info.st_mode) ? file_refused : file_found;
+    return S_ISDIR(info.st_mode) ? failed(file_refused, EISDIR) : file_found;
 }
 
 /*
@@ -48,21 +63,20 @@ FileHandle open_file(const char* native_name) {
     do {
         descriptor = open(native_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (descriptor < 0 && errno == EINTR && !break_struck());
-    if (descriptor >= 0) return descriptor;
-    return errno == EMFILE || errno == ENFILE ? no_file_room : no_file;
+    return descriptor < 0 ? failed(no_file) : descriptor;
 }
 
 // A FIFO opened without a writer reads as ended until one comes, so the
 // read waits for the poll to see data or a writer that has gone.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
     for (;;) {
-        if (break_struck()) return -1;
+        if (break_struck()) return failed(-1, EINTR);
         std::array<pollfd, 2> watched{
             {{file, POLLIN, 0}, {posix::break_wake_descriptor(), POLLIN, 0}}};
         const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
         if (poll(watched.data(), count, -1) < 0) {
             if (errno == EINTR) continue;
-            return -1;
+            return failed(-1);
         }
         // A break from before the watch began wakes the poll too: drained,
         // and the flag decides.
@@ -70,12 +84,16 @@ std::int32_t read_file(FileHandle file, std::span<char> into) {
         if (watched[0].revents == 0) continue;
         const ssize_t got = read(file, into.data(), into.size());
         if (got >= 0) return static_cast<std::int32_t>(got);
-        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failed(-1);
     }
 }
 
 void close_file(FileHandle file) {
     close(file);
+}
+
+const char* file_failure_text() {
+    return failure_number == 0 ? "" : std::strerror(failure_number);
 }
 
 }  // namespace console

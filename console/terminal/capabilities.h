@@ -56,6 +56,9 @@ struct TerminalCapabilities {
     const char* insert_one = nullptr;       // ich1: insert one blank
     const char* insert_many = nullptr;      // ich (count)
     std::int32_t colour_count = 0;          // colors: 16 or more shows bright colours
+    bool direct_colour = false;             // setaf and setab take 0xRRGGBB (colors past 256)
+    bool says_24bit = false;                // direct colours, or RGB or Tc: takes 24-bit SGR
+    bool exact_colours = false;             // paint in the VGA colours themselves
     bool background_erase = false;          // bce: clear paints the current background
     bool auto_margins = false;              // am: the last column wraps to the next line
     bool deferred_wrap = false;             // xenl: ... only once the next character comes

@@ -105,31 +105,23 @@ bool key_of_character(std::int32_t code, std::int32_t shifted_code, std::int32_t
 
 BiosKey key_of_byte(std::uint8_t byte) {
     switch (byte) {
-        case 0x00:
-            return {0, 0x03, true};  // Ctrl-@, the 2 key
-        case 0x08:
-            return {8, 0x23, true};  // Ctrl-H, unless the terminal says it is Backspace
+        case 0x08:  // Ctrl-H, unless the terminal says it is Backspace
+            return {8, scan_code_of_character('h'), true};
         case 0x09:
-            return {9, 0x0F, false};  // Tab
-        case 0x0A:
-            return {10, 0x24, true};  // Ctrl-J
+            return {9, scan_tab, false};
+        case 0x0A:  // Ctrl-J
+            return {10, scan_code_of_character('j'), true};
         case 0x0D:
-            return {13, 0x1C, false};  // Enter
-        case 0x1B:
-            return {27, 0x01, false};  // Esc
-        case 0x1C:
-            return {0x1C, 0x2B, true};  // Ctrl-backslash
-        case 0x1D:
-            return {0x1D, 0x1B, true};  // Ctrl-]
-        case 0x1E:
-            return {0x1E, 0x07, true};  // Ctrl-^, the 6 key
-        case 0x1F:
-            return {0x1F, 0x0C, true};  // Ctrl-_, the minus key
+            return {13, scan_enter, false};
+        case 0x1B:  // Esc, never Ctrl-[: the two send the same byte
+            return {27, scan_escape, false};
         case 0x7F:
-            return {8, 0x0E, false};  // Backspace as most terminals send it
+            return {8, scan_backspace, false};  // Backspace as most terminals send it
         default:
             break;
     }
+    for (const ControlKey& control : ctrl_punctuation)
+        if (control.character == byte) return {byte, control.scan_code, true};
     if (byte < 0x20)
         return {byte, ascii_scan_codes[static_cast<std::size_t>('a' + byte - 1)], true};
     if (byte < 0x80) return {byte, ascii_scan_codes[byte], false};
@@ -138,8 +130,8 @@ BiosKey key_of_byte(std::uint8_t byte) {
 
 BiosKey with_modifiers(std::uint8_t character, std::uint8_t scan_code, std::uint8_t modifiers) {
     BiosKey key{character, scan_code, (modifiers & modifier_ctrl) != 0};
-    if (key.ctrl && character == 13) key.character = 10;  // as the PC's Ctrl-Enter
-    if (key.ctrl && character == 8) key.character = 127;  // and Ctrl-Backspace
+    if (key.ctrl && character == 13) key.character = ctrl_enter_character;
+    if (key.ctrl && character == 8) key.character = ctrl_backspace_character;
     if ((modifiers & (modifier_alt | modifier_meta)) != 0) key.character = 0;
     return key;
 }

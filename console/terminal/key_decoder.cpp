@@ -310,11 +310,6 @@ BiosKey key_of(TerminalKey key) {
     return {row.character, row.scan_code, false};
 }
 
-std::uint8_t scan_code_of(char character) {
-    const auto byte = static_cast<std::uint8_t>(character);
-    return byte < ascii_scan_codes.size() ? ascii_scan_codes[byte] : 0;
-}
-
 void reset_key_decoder(std::span<const TerminfoKey> terminal_keys, bool utf8) {
     terminal_sequence_count = 0;
     for (const TerminfoKey& given : terminal_keys) {

@@ -46,10 +46,6 @@ std::int32_t escape_delay_ms(const char* escdelay);
 // The PC keystroke of a terminal key struck without modifiers.
 BiosKey key_of(TerminalKey key);
 
-// The PC scan code (US layout, set 1) of an ASCII character's key, 0 for
-// characters without one.
-std::uint8_t scan_code_of(char character);
-
 using KeySink = void (*)(BiosKey key);
 
 // Starts afresh, nothing held: the terminal's key strings (empty ones, those

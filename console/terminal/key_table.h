@@ -54,51 +54,51 @@ struct KeyMapRow {
 // of the same places (Home, PgUp, End, PgDn, the arrows, Ins, Del).
 // clang-format off
 inline constexpr auto key_map = std::to_array<KeyMapRow>({
-    {TerminalKey::up, "kcuu1", 0, 0x48,  // rxvt sends Shift and Ctrl forms of its own
+    {TerminalKey::up, "kcuu1", 0, scan_up,  // rxvt sends Shift and Ctrl forms of its own
      forms("\033[A", "\033OA", KeyForm{"\033[a", modifier_shift}, KeyForm{"\033Oa", modifier_ctrl})},
-    {TerminalKey::down, "kcud1", 0, 0x50,
+    {TerminalKey::down, "kcud1", 0, scan_down,
      forms("\033[B", "\033OB", KeyForm{"\033[b", modifier_shift}, KeyForm{"\033Ob", modifier_ctrl})},
-    {TerminalKey::left, "kcub1", 0, 0x4B,
+    {TerminalKey::left, "kcub1", 0, scan_left,
      forms("\033[D", "\033OD", KeyForm{"\033[d", modifier_shift}, KeyForm{"\033Od", modifier_ctrl})},
-    {TerminalKey::right, "kcuf1", 0, 0x4D,
+    {TerminalKey::right, "kcuf1", 0, scan_right,
      forms("\033[C", "\033OC", KeyForm{"\033[c", modifier_shift}, KeyForm{"\033Oc", modifier_ctrl})},
-    {TerminalKey::home, "khome", 0, 0x47, forms("\033[H", "\033OH", "\033[1~", "\033[7~")},  // xterm, vt220, rxvt
-    {TerminalKey::end, "kend", 0, 0x4F, forms("\033[F", "\033OF", "\033[4~", "\033[8~")},
-    {TerminalKey::page_up, "kpp", 0, 0x49, forms("\033[5~")},
-    {TerminalKey::page_down, "knp", 0, 0x51, forms("\033[6~")},
-    {TerminalKey::insert, "kich1", 0, 0x52, forms("\033[2~")},
-    {TerminalKey::delete_key, "kdch1", 0, 0x53, forms("\033[3~")},
-    {TerminalKey::backspace, "kbs", 8, 0x0E, forms()},  // DEL, a byte of its own
-    {TerminalKey::back_tab, "kcbt", 0, 0x0F, forms("\033[Z")},
-    {TerminalKey::keypad_enter, "kent", 13, 0x1C, forms("\033OM")},
-    {TerminalKey::keypad_upper_left, "ka1", 0, 0x47, forms("\033Ow")},
-    {TerminalKey::keypad_upper_right, "ka3", 0, 0x49, forms("\033Oy")},
-    {TerminalKey::keypad_centre, "kb2", 0, 0x4C, forms("\033[E", "\033OE", "\033[G", "\033Ou")},
-    {TerminalKey::keypad_lower_left, "kc1", 0, 0x4F, forms("\033Oq")},
-    {TerminalKey::keypad_lower_right, "kc3", 0, 0x51, forms("\033Os")},
-    {TerminalKey::f1, "kf1", 0, 0x3B, forms("\033OP", "\033[11~", "\033[[A")},  // xterm, vt220, Linux console
-    {TerminalKey::f2, "kf2", 0, 0x3C, forms("\033OQ", "\033[12~", "\033[[B")},
-    {TerminalKey::f3, "kf3", 0, 0x3D, forms("\033OR", "\033[13~", "\033[[C")},
-    {TerminalKey::f4, "kf4", 0, 0x3E, forms("\033OS", "\033[14~", "\033[[D")},
-    {TerminalKey::f5, "kf5", 0, 0x3F, forms("\033[15~", "\033[[E")},
-    {TerminalKey::f6, "kf6", 0, 0x40, forms("\033[17~")},
-    {TerminalKey::f7, "kf7", 0, 0x41, forms("\033[18~")},
-    {TerminalKey::f8, "kf8", 0, 0x42, forms("\033[19~")},
-    {TerminalKey::f9, "kf9", 0, 0x43, forms("\033[20~")},
-    {TerminalKey::f10, "kf10", 0, 0x44, forms("\033[21~")},
-    {TerminalKey::f11, "kf11", 0, 0x57, forms("\033[23~")},
-    {TerminalKey::f12, "kf12", 0, 0x58, forms("\033[24~")},
+    {TerminalKey::home, "khome", 0, scan_home, forms("\033[H", "\033OH", "\033[1~", "\033[7~")},  // xterm, vt220, rxvt
+    {TerminalKey::end, "kend", 0, scan_end, forms("\033[F", "\033OF", "\033[4~", "\033[8~")},
+    {TerminalKey::page_up, "kpp", 0, scan_page_up, forms("\033[5~")},
+    {TerminalKey::page_down, "knp", 0, scan_page_down, forms("\033[6~")},
+    {TerminalKey::insert, "kich1", 0, scan_insert, forms("\033[2~")},
+    {TerminalKey::delete_key, "kdch1", 0, scan_delete, forms("\033[3~")},
+    {TerminalKey::backspace, "kbs", 8, scan_backspace, forms()},  // DEL, a byte of its own
+    {TerminalKey::back_tab, "kcbt", 0, scan_tab, forms("\033[Z")},
+    {TerminalKey::keypad_enter, "kent", 13, scan_enter, forms("\033OM")},
+    {TerminalKey::keypad_upper_left, "ka1", 0, scan_home, forms("\033Ow")},
+    {TerminalKey::keypad_upper_right, "ka3", 0, scan_page_up, forms("\033Oy")},
+    {TerminalKey::keypad_centre, "kb2", 0, scan_keypad_centre, forms("\033[E", "\033OE", "\033[G", "\033Ou")},
+    {TerminalKey::keypad_lower_left, "kc1", 0, scan_end, forms("\033Oq")},
+    {TerminalKey::keypad_lower_right, "kc3", 0, scan_page_down, forms("\033Os")},
+    {TerminalKey::f1, "kf1", 0, scan_f(1), forms("\033OP", "\033[11~", "\033[[A")},  // xterm, vt220, Linux console
+    {TerminalKey::f2, "kf2", 0, scan_f(2), forms("\033OQ", "\033[12~", "\033[[B")},
+    {TerminalKey::f3, "kf3", 0, scan_f(3), forms("\033OR", "\033[13~", "\033[[C")},
+    {TerminalKey::f4, "kf4", 0, scan_f(4), forms("\033OS", "\033[14~", "\033[[D")},
+    {TerminalKey::f5, "kf5", 0, scan_f(5), forms("\033[15~", "\033[[E")},
+    {TerminalKey::f6, "kf6", 0, scan_f(6), forms("\033[17~")},
+    {TerminalKey::f7, "kf7", 0, scan_f(7), forms("\033[18~")},
+    {TerminalKey::f8, "kf8", 0, scan_f(8), forms("\033[19~")},
+    {TerminalKey::f9, "kf9", 0, scan_f(9), forms("\033[20~")},
+    {TerminalKey::f10, "kf10", 0, scan_f(10), forms("\033[21~")},
+    {TerminalKey::f11, "kf11", 0, scan_f(11), forms("\033[23~")},
+    {TerminalKey::f12, "kf12", 0, scan_f(12), forms("\033[24~")},
     // The application keypad's other keys, which terminfo does not name.
-    {TerminalKey::keypad_up, nullptr, 0, 0x48, forms("\033Ox")},
-    {TerminalKey::keypad_down, nullptr, 0, 0x50, forms("\033Or")},
-    {TerminalKey::keypad_left, nullptr, 0, 0x4B, forms("\033Ot")},
-    {TerminalKey::keypad_right, nullptr, 0, 0x4D, forms("\033Ov")},
-    {TerminalKey::keypad_insert, nullptr, 0, 0x52, forms("\033Op")},
-    {TerminalKey::keypad_delete, nullptr, 0, 0x53, forms("\033On")},
-    {TerminalKey::keypad_star, nullptr, '*', 0x37, forms("\033Oj")},
-    {TerminalKey::keypad_plus, nullptr, '+', 0x4E, forms("\033Ok")},
-    {TerminalKey::keypad_minus, nullptr, '-', 0x4A, forms("\033Om")},
-    {TerminalKey::keypad_slash, nullptr, '/', 0x35, forms("\033Oo")},
+    {TerminalKey::keypad_up, nullptr, 0, scan_up, forms("\033Ox")},
+    {TerminalKey::keypad_down, nullptr, 0, scan_down, forms("\033Or")},
+    {TerminalKey::keypad_left, nullptr, 0, scan_left, forms("\033Ot")},
+    {TerminalKey::keypad_right, nullptr, 0, scan_right, forms("\033Ov")},
+    {TerminalKey::keypad_insert, nullptr, 0, scan_insert, forms("\033Op")},
+    {TerminalKey::keypad_delete, nullptr, 0, scan_delete, forms("\033On")},
+    {TerminalKey::keypad_star, nullptr, '*', scan_keypad_star, forms("\033Oj")},
+    {TerminalKey::keypad_plus, nullptr, '+', scan_keypad_plus, forms("\033Ok")},
+    {TerminalKey::keypad_minus, nullptr, '-', scan_keypad_minus, forms("\033Om")},
+    {TerminalKey::keypad_slash, nullptr, '/', scan_slash, forms("\033Oo")},
 });
 // clang-format on
 static_assert(key_map.size() == terminal_key_count, "one row per key");
@@ -119,33 +119,5 @@ static_assert(
         return true;
     }(),
     "each form belongs to one key");
-
-// The US keyboard, row by row, plain and shifted, with the scan code of each
-// row's first key; the codes run on along a row.
-struct KeyRow {
-    std::string_view plain;
-    std::string_view shifted;
-    std::uint8_t first_scan_code;
-};
-
-inline constexpr auto us_key_rows = std::to_array<KeyRow>({
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-    {" ", " ", 0x39},
-});
-
-inline constexpr std::array<std::uint8_t, 128> ascii_scan_codes = [] {
-    std::array<std::uint8_t, 128> codes{};
-    for (const KeyRow& row : us_key_rows) {
-        for (std::size_t i = 0; i < row.plain.size(); ++i) {
-            const auto code = static_cast<std::uint8_t>(row.first_scan_code + i);
-            codes[static_cast<std::size_t>(row.plain[i])] = code;
-            codes[static_cast<std::size_t>(row.shifted[i])] = code;
-        }
-    }
-    return codes;
-}();
 
 }  // namespace console::terminal

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/colour_choice.h"
 #include "console/terminal/capabilities.h"
 
 namespace console::terminal {
@@ -27,13 +28,25 @@ struct Pen {
     bool bold;
 };
 
-// Takes the terminal's colour capabilities. Colours are used only where
-// each of the 32 sequences expands whole from one pair: setaf and setab,
-// else setf and setb; a sequence too long to keep counts as absent.
+// Whether to paint in the VGA colours: as chosen, else as qbd_colours (the
+// QBD_COLOURS variable) names, "pc" or "terminal", else where the terminal
+// says it takes 24-bit colour: colorterm (COLORTERM) "truecolor" or "24bit",
+// or says_24bit from its description. Either text may be nullptr.
+bool wants_exact_colours(ColourChoice chosen, const char* qbd_colours, const char* colorterm,
+                         bool says_24bit);
+
+// Takes the terminal's colour capabilities. With exact_colours every PC
+// colour goes out as its VGA colour: through setaf and setab where they take
+// 0xRRGGBB and show that colour, else as a 24-bit SGR. Otherwise colours are
+// used only where each of the 32 sequences expands whole from one pair:
+// setaf and setab, else setf and setb; a sequence too long to keep counts as
+// absent. Where setaf takes 0xRRGGBB only its first 8 colours are palette
+// colours, and the bright half shows as bold.
 void pen_setup(const TerminalCapabilities& capabilities);
 
 // The look of a PC cell. The bright half shows as bright colours where the
-// terminal has 16, else as bold where it can end bold again (sgr0).
+// terminal has 16 or paints in exact colours, else as bold where it can end
+// bold again (sgr0).
 Look look_of(std::uint8_t character, std::uint8_t attribute);
 
 // Brings pen to look and returns the bytes that takes, sending them through

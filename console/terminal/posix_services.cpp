@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 #include "console/emulated_pc/host.h"
 #include "console/posix/break_wake.h"
@@ -47,6 +49,12 @@ ClockStep host_clock_step(std::uint32_t ms) {
 void host_sleep_ms(std::uint32_t ms) {
     const timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     nanosleep(&pause, nullptr);
+}
+
+// The C library takes the bytes as they are here.
+void host_write_report(std::string_view report) {
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
 }
 
 // Ctrl-C from a cooked terminal and SIGINT from outside; raw mode turns the

@@ -74,6 +74,16 @@ std::size_t insert_blank_length = 0;
 
 Pen pen{};
 
+// In a window larger than the screen, the screen's edge is drawn just
+// outside it, right of column 79 and below row 24, with the keys below.
+constexpr std::uint8_t edge_attribute = 0x08;  // dark grey on black
+constexpr std::uint8_t edge_down = 0xB3;       // the PC's line-drawing glyphs
+constexpr std::uint8_t edge_across = 0xC4;
+constexpr std::uint8_t edge_corner = 0xD9;
+constexpr std::string_view keys_line = "arrows move   q quits   Ctrl-Z suspends";
+bool edge_shown = false;    // since the terminal was last cleared
+bool size_measured = true;  // an assumed size may be larger than the terminal is
+
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
     if (is_blank_byte(character)) return blank;
@@ -222,6 +232,7 @@ void clear_terminal() {
     put(terminal.clear_all);
     shown.fill({' ', 0, true});
     cursor = {true, true, 0, 0};
+    edge_shown = false;
 }
 
 // A cleared screen, where clear paints the black background, is the cheaper
@@ -251,6 +262,7 @@ bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
 void start_full_repaint() {
     put_capability(terminal.plain);
     pen = Pen{};
+    edge_shown = false;
     if (terminal.clear_all != nullptr && terminal.background_erase) {
         clear_terminal();
     } else {
@@ -263,6 +275,43 @@ void start_full_repaint() {
     repaint_all = false;
 }
 
+// Text of the edge at (row, column), outside the 80x25 cells, cells wide.
+// The terminal's own bottom-right cell is left alone where writing it
+// scrolls.
+void put_edge(std::int32_t row, std::int32_t column, std::string_view text,
+              std::int32_t cells = 1) {
+    if (wrap == Wrap::immediate && row == terminal_rows - 1 && column == terminal_columns - 1)
+        return;
+    if (!cursor.row_known || !cursor.column_known || cursor.row != row || cursor.column != column)
+        put(terminal.expand(terminal.move_to, row, column));
+    put(text);
+    cursor = {true, true, row, column};
+    advance_cursor(cells);
+}
+
+/*
+ * Drawn once after each clear, since nothing else paints there. The cursor
+ * is left unknown after it: the cheapest moves know only the 80x25 cells.
+ */
+void paint_edge() {
+    const bool right = terminal_columns > screen_columns;
+    const bool below = terminal_rows > screen_rows;
+    if (edge_shown || !size_measured || (!right && !below)) return;
+    switch_pen(pen, look_of(edge_down, edge_attribute), put);
+    if (right)
+        for (std::int32_t row = 0; row < screen_rows; ++row)
+            put_edge(row, screen_columns, glyph_of(edge_down));
+    if (below) {
+        for (std::int32_t column = 0; column < screen_columns; ++column)
+            put_edge(screen_rows, column, glyph_of(edge_across));
+        if (right) put_edge(screen_rows, screen_columns, glyph_of(edge_corner));
+    }
+    if (terminal_rows > screen_rows + 1)
+        put_edge(screen_rows + 1, 0, keys_line, static_cast<std::int32_t>(keys_line.size()));
+    cursor = CursorPosition{};
+    edge_shown = true;
+}
+
 void show_notice() {
     if (notice_up) return;
     put_capability(terminal.plain);
@@ -271,7 +320,7 @@ void show_notice() {
     } else {
         put(terminal.expand(terminal.move_to, 0, 0));
     }
-    put(small_window_notice);
+    put(small_window_notice(terminal_columns, terminal_rows));
     if (terminal.line_start != nullptr && terminal.down_one != nullptr) {
         put(terminal.line_start);
         put(terminal.down_one);
@@ -311,9 +360,10 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) 
     presenter_forget(false);
 }
 
-void presenter_resize(std::int32_t width, std::int32_t height) {
+void presenter_resize(std::int32_t width, std::int32_t height, bool measured) {
     terminal_columns = width;
     terminal_rows = height;
+    size_measured = measured;
     repaint_all = true;
     presented_valid = false;
     notice_up = false;
@@ -360,6 +410,7 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         }
         paint_cell(video, index);
     }
+    if (terminal.clear_all != nullptr) paint_edge();
     std::copy(video.begin(), video.end(), presented.begin());
     presented_valid = true;
     if (cursor_visible) go_to(video, 0, 0);

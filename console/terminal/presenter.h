@@ -17,9 +17,11 @@ namespace console::terminal {
 // contents count as unknown and its cursor as hidden.
 void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink);
 
-// The terminal's size now. Any change repaints everything at the next frame;
-// below 80x25 a notice asks for a larger window instead.
-void presenter_resize(std::int32_t width, std::int32_t height);
+// The terminal's size now, measured when the terminal itself reported it
+// (else assumed). Any change repaints everything at the next frame; below
+// 80x25 a notice asks for a larger window instead. Only a measured size
+// larger than 80x25 gets the screen's edge drawn outside the 80x25 cells.
+void presenter_resize(std::int32_t width, std::int32_t height, bool measured = true);
 
 // The terminal's contents are unknown (first paint, after a resume): the next
 // frame repaints everything. cursor_shown_now: how the cursor stands now.

@@ -21,11 +21,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/colour_choice.h"
 #include "console/emulated_pc/host.h"
 #include "console/small_window.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
+#include "console/terminal/pen.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/refusals.h"
 #include "console/terminal/terminal_guard.h"
@@ -155,6 +157,10 @@ void prepare_set_up_and_restore(const TerminalModes& modes, const TerminalCapabi
     forget_terminfo_strings();
     TerminalCapabilities found = read_presenter_capabilities();
     found.utf8 = utf8_locale();
+    // A terminal without colours gets none, whatever COLORTERM says.
+    found.exact_colours =
+        found.colour_count >= 8 && wants_exact_colours(chosen_colours(), std::getenv("QBD_COLOURS"),
+                                                       std::getenv("COLORTERM"), found.says_24bit);
     if (!cursor_addressable(found)) return false;
     const TerminalModes modes = choose_modes(found);
     grow_expansion_buffers(found);
@@ -188,7 +194,7 @@ void query_size() {
         size.ws_col > 0 ? size.ws_col : assumed_size("COLUMNS", "cols", screen_columns);
     const std::int32_t height =
         size.ws_row > 0 ? size.ws_row : assumed_size("LINES", "lines", screen_rows);
-    presenter_resize(width, height);
+    presenter_resize(width, height, size.ws_col > 0 && size.ws_row > 0);
 }
 
 // Raw mode: no echo, no line editing, flow control off (Ctrl-S and Ctrl-Q

@@ -107,6 +107,8 @@ TerminalCapabilities read_presenter_capabilities() {
     found.insert_one = terminfo_string("ich1");
     found.insert_many = numeric_string("ich");
     found.colour_count = tigetnum("colors");
+    found.direct_colour = found.colour_count > 256 || flag("RGB");
+    found.says_24bit = found.direct_colour || flag("Tc");
     found.background_erase = flag("bce");
     found.auto_margins = flag("am");
     found.deferred_wrap = flag("xenl");

@@ -9,35 +9,16 @@ namespace console::web {
 
 namespace {
 
-constexpr std::uint8_t scan_escape = 0x01;
-constexpr std::uint8_t scan_backspace = 0x0E;
-constexpr std::uint8_t scan_tab = 0x0F;
-constexpr std::uint8_t scan_enter = 0x1C;
-
 // The control codes the PC gives for Ctrl with a key that is not a letter.
 std::uint8_t control_character(std::uint8_t scan_code, char32_t text) {
     if ((text >= U'a' && text <= U'z') || (text >= U'A' && text <= U'Z'))
         return static_cast<std::uint8_t>(text & 0x1F);
-    switch (scan_code) {
-        case scan_enter:
-            return 10;
-        case scan_backspace:
-            return 127;
-        case scan_escape:
-            return 27;
-        case 0x1A:
-            return 0x1B;  // Ctrl-[
-        case 0x2B:
-            return 0x1C;  // Ctrl-backslash
-        case 0x1B:
-            return 0x1D;  // Ctrl-]
-        case 0x07:
-            return 0x1E;  // Ctrl-^, the 6 key
-        case 0x0C:
-            return 0x1F;  // Ctrl-_, the minus key
-        default:
-            return 0;
-    }
+    if (scan_code == scan_enter) return ctrl_enter_character;
+    if (scan_code == scan_backspace) return ctrl_backspace_character;
+    if (scan_code == scan_escape) return 27;
+    for (const ControlKey& control : ctrl_punctuation)
+        if (control.scan_code == scan_code) return control.character;
+    return 0;
 }
 
 std::uint8_t plain_character(std::uint8_t scan_code, char32_t text) {

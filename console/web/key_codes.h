@@ -16,35 +16,40 @@ struct KeyCode {
     std::uint8_t scan_code;
 };
 
+// The scan code of the US key that types character.
+constexpr std::uint8_t us(char character) {
+    return scan_code_of_character(character);
+}
+
 // clang-format off
 // Every key that puts a keystroke in the BIOS buffer. Shift, Ctrl, Alt and
 // the lock keys only change the others, so they are not here. The gray keys
 // (arrows, Home, Insert, keypad Enter and /) give the scan code of their
 // keypad twin, as the BIOS read key reports them.
 inline constexpr auto key_codes = std::to_array<KeyCode>({
-    {"Escape", 0x01},
-    {"Digit1", 0x02}, {"Digit2", 0x03}, {"Digit3", 0x04}, {"Digit4", 0x05}, {"Digit5", 0x06},
-    {"Digit6", 0x07}, {"Digit7", 0x08}, {"Digit8", 0x09}, {"Digit9", 0x0A}, {"Digit0", 0x0B},
-    {"Minus", 0x0C}, {"Equal", 0x0D}, {"Backspace", 0x0E}, {"Tab", 0x0F},
-    {"KeyQ", 0x10}, {"KeyW", 0x11}, {"KeyE", 0x12}, {"KeyR", 0x13}, {"KeyT", 0x14},
-    {"KeyY", 0x15}, {"KeyU", 0x16}, {"KeyI", 0x17}, {"KeyO", 0x18}, {"KeyP", 0x19},
-    {"BracketLeft", 0x1A}, {"BracketRight", 0x1B}, {"Enter", 0x1C},
-    {"KeyA", 0x1E}, {"KeyS", 0x1F}, {"KeyD", 0x20}, {"KeyF", 0x21}, {"KeyG", 0x22},
-    {"KeyH", 0x23}, {"KeyJ", 0x24}, {"KeyK", 0x25}, {"KeyL", 0x26},
-    {"Semicolon", 0x27}, {"Quote", 0x28}, {"Backquote", 0x29}, {"Backslash", 0x2B},
-    {"KeyZ", 0x2C}, {"KeyX", 0x2D}, {"KeyC", 0x2E}, {"KeyV", 0x2F}, {"KeyB", 0x30},
-    {"KeyN", 0x31}, {"KeyM", 0x32}, {"Comma", 0x33}, {"Period", 0x34}, {"Slash", 0x35},
-    {"NumpadMultiply", 0x37}, {"Space", 0x39},
-    {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E}, {"F5", 0x3F},
-    {"F6", 0x40}, {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44},
-    {"Numpad7", 0x47}, {"Numpad8", 0x48}, {"Numpad9", 0x49}, {"NumpadSubtract", 0x4A},
-    {"Numpad4", 0x4B}, {"Numpad5", 0x4C}, {"Numpad6", 0x4D}, {"NumpadAdd", 0x4E},
-    {"Numpad1", 0x4F}, {"Numpad2", 0x50}, {"Numpad3", 0x51}, {"Numpad0", 0x52},
-    {"NumpadDecimal", 0x53}, {"IntlBackslash", 0x56}, {"F11", 0x57}, {"F12", 0x58},
-    {"NumpadEnter", 0x1C}, {"NumpadDivide", 0x35},
-    {"Home", 0x47}, {"ArrowUp", 0x48}, {"PageUp", 0x49}, {"ArrowLeft", 0x4B},
-    {"ArrowRight", 0x4D}, {"End", 0x4F}, {"ArrowDown", 0x50}, {"PageDown", 0x51},
-    {"Insert", 0x52}, {"Delete", 0x53},
+    {"Escape", scan_escape},
+    {"Digit1", us('1')}, {"Digit2", us('2')}, {"Digit3", us('3')}, {"Digit4", us('4')}, {"Digit5", us('5')},
+    {"Digit6", us('6')}, {"Digit7", us('7')}, {"Digit8", us('8')}, {"Digit9", us('9')}, {"Digit0", us('0')},
+    {"Minus", us('-')}, {"Equal", us('=')}, {"Backspace", scan_backspace}, {"Tab", scan_tab},
+    {"KeyQ", us('q')}, {"KeyW", us('w')}, {"KeyE", us('e')}, {"KeyR", us('r')}, {"KeyT", us('t')},
+    {"KeyY", us('y')}, {"KeyU", us('u')}, {"KeyI", us('i')}, {"KeyO", us('o')}, {"KeyP", us('p')},
+    {"BracketLeft", us('[')}, {"BracketRight", us(']')}, {"Enter", scan_enter},
+    {"KeyA", us('a')}, {"KeyS", us('s')}, {"KeyD", us('d')}, {"KeyF", us('f')}, {"KeyG", us('g')},
+    {"KeyH", us('h')}, {"KeyJ", us('j')}, {"KeyK", us('k')}, {"KeyL", us('l')},
+    {"Semicolon", us(';')}, {"Quote", us('\'')}, {"Backquote", us('`')}, {"Backslash", us('\\')},
+    {"KeyZ", us('z')}, {"KeyX", us('x')}, {"KeyC", us('c')}, {"KeyV", us('v')}, {"KeyB", us('b')},
+    {"KeyN", us('n')}, {"KeyM", us('m')}, {"Comma", us(',')}, {"Period", us('.')}, {"Slash", us('/')},
+    {"NumpadMultiply", scan_keypad_star}, {"Space", us(' ')},
+    {"F1", scan_f(1)}, {"F2", scan_f(2)}, {"F3", scan_f(3)}, {"F4", scan_f(4)}, {"F5", scan_f(5)},
+    {"F6", scan_f(6)}, {"F7", scan_f(7)}, {"F8", scan_f(8)}, {"F9", scan_f(9)}, {"F10", scan_f(10)},
+    {"Numpad7", scan_home}, {"Numpad8", scan_up}, {"Numpad9", scan_page_up}, {"NumpadSubtract", scan_keypad_minus},
+    {"Numpad4", scan_left}, {"Numpad5", scan_keypad_centre}, {"Numpad6", scan_right}, {"NumpadAdd", scan_keypad_plus},
+    {"Numpad1", scan_end}, {"Numpad2", scan_down}, {"Numpad3", scan_page_down}, {"Numpad0", scan_insert},
+    {"NumpadDecimal", scan_delete}, {"IntlBackslash", scan_intl_backslash}, {"F11", scan_f(11)}, {"F12", scan_f(12)},
+    {"NumpadEnter", scan_enter}, {"NumpadDivide", scan_slash},
+    {"Home", scan_home}, {"ArrowUp", scan_up}, {"PageUp", scan_page_up}, {"ArrowLeft", scan_left},
+    {"ArrowRight", scan_right}, {"End", scan_end}, {"ArrowDown", scan_down}, {"PageDown", scan_page_down},
+    {"Insert", scan_insert}, {"Delete", scan_delete},
 });
 // clang-format on
 static_assert(key_codes.size() == 91, "the US keyboard without its shift and lock keys");

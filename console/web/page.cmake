@@ -24,7 +24,8 @@ target_link_options(quillbarrowdance PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']"
   -sTOTAL_STACK=262144
-  -sINITIAL_MEMORY=1048576)
+  -sINITIAL_MEMORY=1048576
+  -sMALLOC=emmalloc)
 
 configure_file(${qbd_web_dir}/index.html ${qbd_page_dir}/index.html @ONLY)
 foreach(file page.js manifest.webmanifest)

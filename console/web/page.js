@@ -270,7 +270,7 @@
         return {};
       },
       print: say,
-      printErr: say,
+      printErr: (text) => { if (notice.textContent === "") say(text); },  // the first line counts
     });
     if (thisRun !== currentRun) return;
     if (program === null) learn(module);
@@ -282,6 +282,7 @@
     page.fresh = true;
     page.running = true;
     screen.focus({ preventScroll: true });
+    if (thisRun === 1) setTimeout(installable, 0);  // runs once the first frame is shown
     await module.ccall("main", "number", [], [], { async: true });
     if (thisRun !== currentRun) return;
     page.running = false;
@@ -306,6 +307,19 @@
     });
   }
 
+  // Offline after one visit, and installable: asked for once the title is
+  // on the screen, so that neither holds up the first frame. A page without
+  // service workers (opened from the disk, an old browser, plain HTTP from
+  // another machine) plays the same, only online.
+  function installable() {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.appendChild(manifest);
+    if ("serviceWorker" in navigator)
+      navigator.serviceWorker.register("service-worker.js").catch(() => {});
+  }
+
   again.addEventListener("click", () => start(lastItems));
 
   picker.addEventListener("change", () => {
@@ -318,11 +332,6 @@
     clearScreen();
     file.arrayBuffer().then((bytes) => start(new Uint8Array(bytes)));
   });
-
-  // Offline after one visit; a page without service workers (opened from
-  // the disk, an old browser) plays the same, only online.
-  if ("serviceWorker" in navigator)
-    navigator.serviceWorker.register("service-worker.js").catch(() => {});
 
   // The page's first layout while the program is still on its way, so that
   // the first fit, once the program is there, costs little.

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -139,6 +140,12 @@ ClockStep host_clock_step(std::uint32_t ms) {
 
 void host_sleep_ms(std::uint32_t ms) {
     qbd_page_sleep(static_cast<std::int32_t>(ms));
+}
+
+// The C library takes the bytes as they are here.
+void host_write_report(std::string_view report) {
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
 }
 
 // A page has no Ctrl-Break, and Ctrl-C reaches the game as a keystroke: there

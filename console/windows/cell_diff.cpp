@@ -42,8 +42,10 @@ RowSpan changed_columns(std::span<const std::uint8_t, video_bytes> shown,
                         std::span<const std::uint8_t, video_bytes> video, std::int32_t row) {
     RowSpan span{screen_columns, -1};
     for (std::int32_t column = 0; column < screen_columns; ++column) {
-        const auto at = static_cast<std::size_t>(2 * (row * screen_columns + column));
-        if (shown[at] == video[at] && shown[at + 1] == video[at + 1]) continue;
+        const std::int32_t index = row * screen_columns + column;
+        if (cell_character(shown, index) == cell_character(video, index) &&
+            cell_attribute(shown, index) == cell_attribute(video, index))
+            continue;
         span.first = std::min(span.first, column);
         span.last = column;
     }

@@ -15,6 +15,7 @@
 #include "console/emulated_pc/host.h"
 #include "console/glyphs.h"
 #include "console/small_window.h"
+#include "console/vga_colours.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/console_session.h"
 #include "console/windows/key_translation.h"
@@ -69,13 +70,14 @@ std::span<const std::uint8_t, video_bytes> video() {
     return std::span<const std::uint8_t, video_bytes>(game_cells, video_bytes);
 }
 
-// The PC's sixteen colours, in the order of the attribute's colour bits.
-constexpr std::array<COLORREF, 16> pc_colours = {
-    RGB(0x00, 0x00, 0x00), RGB(0x00, 0x00, 0xAA), RGB(0x00, 0xAA, 0x00), RGB(0x00, 0xAA, 0xAA),
-    RGB(0xAA, 0x00, 0x00), RGB(0xAA, 0x00, 0xAA), RGB(0xAA, 0x55, 0x00), RGB(0xAA, 0xAA, 0xAA),
-    RGB(0x55, 0x55, 0x55), RGB(0x55, 0x55, 0xFF), RGB(0x55, 0xFF, 0x55), RGB(0x55, 0xFF, 0xFF),
-    RGB(0xFF, 0x55, 0x55), RGB(0xFF, 0x55, 0xFF), RGB(0xFF, 0xFF, 0x55), RGB(0xFF, 0xFF, 0xFF),
-};
+// The PC's sixteen colours, in the order of the attribute's colour bits;
+// a COLORREF holds its red in the low byte.
+constexpr auto pc_colours = [] {
+    std::array<COLORREF, vga_colour.size()> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = RGB(vga_colour[i] >> 16, (vga_colour[i] >> 8) & 0xFF, vga_colour[i] & 0xFF);
+    return colours;
+}();
 
 bool read_colours(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX& info) {
     info = CONSOLE_SCREEN_BUFFER_INFOEX{};
@@ -137,7 +139,9 @@ void show_notice() {
     DWORD done = 0;
     FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
     FillConsoleOutputAttribute(screen, 0x07, cells, COORD{0, 0}, &done);
-    write_text(small_window_notice, 0);
+    const int columns = std::min<int>(info.srWindow.Right - info.srWindow.Left + 1, info.dwSize.X);
+    const int rows = std::min<int>(info.srWindow.Bottom - info.srWindow.Top + 1, info.dwSize.Y);
+    write_text(small_window_notice(columns, rows), 0);
     write_text(small_window_quit_hint, 1);
     notice_shown = true;
 }
@@ -224,7 +228,8 @@ void take_key(const KEY_EVENT_RECORD& key) {
 void take_record(const INPUT_RECORD& record) {
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         room = window_has_room();
-        shown_known = false;  // the console may have lost or moved cells
+        shown_known = false;   // the console may have lost or moved cells
+        notice_shown = false;  // and the notice says the size it had
     } else if (record.EventType == KEY_EVENT) {
         take_key(record.Event.KeyEvent);
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -13,6 +14,20 @@
 #include "console/windows/break_event.h"
 
 namespace console {
+
+namespace {
+
+// The last failure, as GetLastError gave it; a folder is no error there.
+constexpr DWORD failure_is_folder = 0xFFFFFFFF;
+DWORD failure_code = ERROR_SUCCESS;
+
+template <typename Result>
+Result failed(Result result, DWORD code = GetLastError()) {
+    failure_code = code;
+    return result;
+}
+
+}  // namespace
 
 char native_path_separator() {
     return '\\';
@@ -69,10 +84,12 @@ std::int32_t test_file(const char* native_name) {
     const DWORD attributes = GetFileAttributesA(native_name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? file_missing
-                                                                              : file_refused;
+        return failed(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? file_missing
+                                                                                     : file_refused,
+                      error);
     }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_refused : file_found;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? failed(file_refused, failure_is_folder)
+                                                        : file_found;
 }
 
 /*
@@ -118,8 +135,27 @@ bool await_read(HANDLE handle, OVERLAPPED& request) {
 }
 
 std::int32_t read_error(DWORD error) {
-    return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? 0 : -1;
+    return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? 0 : failed(-1, error);
 }
+
+// The failures a player meets, in plain words; others by their number.
+struct FailureWords {
+    DWORD code;
+    const char* words;
+};
+constexpr auto failure_words = std::to_array<FailureWords>({
+    {ERROR_FILE_NOT_FOUND, "file not found"},
+    {ERROR_PATH_NOT_FOUND, "folder not found"},
+    {ERROR_ACCESS_DENIED, "access denied"},
+    {ERROR_SHARING_VIOLATION, "in use by another program"},
+    {ERROR_INVALID_NAME, "not a valid file name"},
+    {ERROR_FILENAME_EXCED_RANGE, "file name too long"},
+    {ERROR_TOO_MANY_OPEN_FILES, "too many files open"},
+    {ERROR_OPERATION_ABORTED, "stopped by a break"},
+    {failure_is_folder, "a folder, not a file"},
+});
+
+std::array<char, 32> numbered_failure{};
 
 }  // namespace
 
@@ -127,24 +163,25 @@ std::int32_t read_error(DWORD error) {
 // no free instance is refused at once, never waited for.
 FileHandle open_file(const char* native_name) {
     if (read_done == nullptr) read_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (read_done == nullptr) return no_file;
+    if (read_done == nullptr) return failed(no_file);
     for (std::size_t slot = 0; slot < open_files.size(); ++slot) {
         if (open_files[slot].handle != INVALID_HANDLE_VALUE) continue;
         const HANDLE handle =
             CreateFileA(native_name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return no_file;
+        if (handle == INVALID_HANDLE_VALUE) return failed(no_file);
         open_files[slot] = OpenFile{handle, 0};
         return static_cast<FileHandle>(slot);
     }
-    return no_file;
+    return failed(no_file, ERROR_TOO_MANY_OPEN_FILES);
 }
 
 // A disk file ends with ERROR_HANDLE_EOF, a pipe when its writer has gone;
 // a message longer than into comes in parts.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
     OpenFile* const open = file_of(file);
-    if (open == nullptr || break_struck()) return -1;
+    if (open == nullptr) return failed(-1, ERROR_INVALID_HANDLE);
+    if (break_struck()) return failed(-1, ERROR_OPERATION_ABORTED);
     const DWORD size = into.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(into.size());
     OVERLAPPED request{};
     request.Offset = static_cast<DWORD>(open->position);
@@ -153,7 +190,7 @@ std::int32_t read_file(FileHandle file, std::span<char> into) {
     if (ReadFile(open->handle, into.data(), size, nullptr, &request) == 0) {
         const DWORD error = GetLastError();
         if (error == ERROR_IO_PENDING) {
-            if (!await_read(open->handle, request)) return -1;
+            if (!await_read(open->handle, request)) return failed(-1, ERROR_OPERATION_ABORTED);
         } else if (error != ERROR_MORE_DATA) {
             return read_error(error);
         }
@@ -171,6 +208,15 @@ void close_file(FileHandle file) {
     if (open == nullptr) return;
     CloseHandle(open->handle);
     *open = OpenFile{};
+}
+
+const char* file_failure_text() {
+    if (failure_code == ERROR_SUCCESS) return "";
+    for (const FailureWords& entry : failure_words)
+        if (entry.code == failure_code) return entry.words;
+    std::snprintf(numbered_failure.data(), numbered_failure.size(), "Windows error %lu",
+                  static_cast<unsigned long>(failure_code));
+    return numbered_failure.data();
 }
 
 }  // namespace console

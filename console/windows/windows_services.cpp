@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "console/emulated_pc/host.h"
 #include "console/windows/break_event.h"
@@ -14,12 +15,6 @@
 namespace console::windows {
 
 namespace {
-
-// The game's one message on standard output carries its own CR LF, as DOS
-// wrote it: the C library must not add another CR before the LF.
-void put_output_in_binary() {
-    _setmode(_fileno(stdout), _O_BINARY);
-}
 
 BreakNote break_note = nullptr;  // set before the handlers go in
 
@@ -77,11 +72,19 @@ void host_sleep_ms(std::uint32_t ms) {
     Sleep(ms);
 }
 
-// First in the game's start (install_break_handlers leads main), before the
-// load can print its message.
+// A report carries its own CR LF, as DOS wrote it: the C library must not
+// add another CR before the LF. What went out before (--help) was text.
+void host_write_report(std::string_view report) {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+}
+
+// First in the game's start (install_break_handlers leads main), so that a
+// break during the load counts.
 void host_install_break_handlers(BreakNote note) {
     windows::break_note = note;
-    windows::put_output_in_binary();
     windows::open_break_event();
     SetConsoleCtrlHandler(windows::on_console_event, TRUE);
     windows::previous_sigint = std::signal(SIGINT, windows::on_break_signal);

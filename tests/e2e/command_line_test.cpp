@@ -122,8 +122,18 @@ struct OptionCase {
 };
 
 const std::vector<OptionCase> option_cases = {
-    {"Help", {"--help"}, Stream::out, "Usage: quillbarrowdance [--items FILE]\n", false, 0},
-    {"ShortHelp", {"-h"}, Stream::out, "Usage: quillbarrowdance [--items FILE]\n", false, 0},
+    {"Help",
+     {"--help"},
+     Stream::out,
+     "Usage: quillbarrowdance [--items FILE] [--colours pc|terminal]\n",
+     false,
+     0},
+    {"ShortHelp",
+     {"-h"},
+     Stream::out,
+     "Usage: quillbarrowdance [--items FILE] [--colours pc|terminal]\n",
+     false,
+     0},
     {"Version", {"--version"}, Stream::out, version_line, true, 0},
     {"ShortVersion", {"-V"}, Stream::out, version_line, true, 0},
     {"VersionAfterItems", {"--items", "/nowhere.nki", "-V"}, Stream::out, version_line, true, 0},
@@ -385,7 +395,12 @@ const std::vector<LookupCase> lookup_cases = {
 // stops at the terminal, on standard error; a failed load prints the message.
 bool loaded(const Outcome& run) {
     EXPECT_EQ(run.status, 1);
-    if (run.out == load_failure && run.err.empty()) return false;
+    if (run.out == load_failure) {
+        EXPECT_TRUE(run.err.starts_with("quillbarrowdance: ") && run.err.ends_with("\n") &&
+                    run.err.find('\n') == run.err.size() - 1)
+            << "one line on why: " << run.err;
+        return false;
+    }
     EXPECT_EQ(run.out, "") << "stderr: " << run.err;
     EXPECT_NE(run.err, "");
     return true;

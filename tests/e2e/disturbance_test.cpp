@@ -6,13 +6,13 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/disturbed_game.h"
+#include "tests/support/proc_reader.h"
 
 namespace {
 
@@ -84,11 +84,8 @@ TEST_F(DisturbedGame, ClosedPaneEndsTheGame) {
     pane_->tmux({"kill-pane", "-t", "e2e"});
     const auto gone = [pid] {
         if (kill(pid, 0) != 0) return errno == ESRCH;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string field;
-        for (int i = 0; i < 3 && stat >> field; ++i) {
-        }
-        return field == "Z";  // ended, not yet reaped
+        const auto stat = proc::read_stat(pid);
+        return stat && stat->state == 'Z';  // ended, not yet reaped
     };
     const auto deadline = std::chrono::steady_clock::now() + e2e::default_timeout;
     while (!gone() && std::chrono::steady_clock::now() < deadline)

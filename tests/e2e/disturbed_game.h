@@ -37,7 +37,9 @@ inline bool same_game_screen(const e2e::Screen& a, const e2e::Screen& b) {
             if (!looks_alike(a.at(column, row), b.at(column, row))) return false;
     for (int row = 0; row < a.rows(); ++row)
         for (int column = 0; column < a.columns(); ++column)
-            if ((row >= 25 || column >= 80) && a.at(column, row).glyph != " ") return false;
+            if ((row >= 25 || column >= 80) &&
+                a.at(column, row).glyph != outside_glyph(column, row))
+                return false;
     return true;
 }
 

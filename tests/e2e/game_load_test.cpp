@@ -21,6 +21,7 @@
 
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
+#include "tests/support/proc_reader.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string run_without_terminal(const std::string& folder, int& status, std::st
 }
 
 // With no file left to open, a good item file fails to load: the message
-// is the usual one, and standard error names the cause. Which limit leaves
+// is the usual one, and standard error names the real cause. Which limit leaves
 // no room just for the item file depends on what else is open then, so
 // the limits are tried in turn: each load that fails says why.
 TEST(GameLoad, NoRoomForTheFileIsNamed) {
@@ -63,28 +64,33 @@ TEST(GameLoad, NoRoomForTheFileIsNamed) {
             continue;
         ++load_failures;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-        EXPECT_EQ(errors, "quillbarrowdance: too many open files to read the NKI file\n");
+        EXPECT_EQ(errors, "quillbarrowdance: nki/classic.nki: Too many open files\n");
     }
     EXPECT_GT(load_failures, 0) << "no limit left the item file without room";
 }
 
-TEST(GameLoad, FailuresPrintExactlyTheMessage) {
+// The design's line on standard output, the status, and one line on
+// standard error that names the file and says why.
+TEST(GameLoad, FailuresPrintTheMessageAndWhy) {
     struct Case {
         int lines;  // -1: no item file at all
         const char* reason;
     };
     for (const Case c :
-         {Case{-1, "no item file"}, Case{199, "one line short"}, Case{0, "an empty file"}}) {
+         {Case{-1, "No such file or directory"}, Case{199, "199 lines; at least 200 are needed"},
+          Case{1, "1 line; at least 200 are needed"},
+          Case{0, "0 lines; at least 200 are needed"}}) {
         SCOPED_TRACE(c.reason);
         GameFolder folder;
         if (c.lines >= 0) folder.write_items(c.lines);
+        const std::string why = std::string("quillbarrowdance: nki/classic.nki: ") + c.reason;
         int status = -1;
         std::string errors;
         EXPECT_EQ(run_without_terminal(folder.path(), status, errors), load_failure);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-        EXPECT_EQ(errors, "");
+        EXPECT_EQ(errors, why + "\n");
 
-        // In a terminal: the message is all there is, and the terminal is untouched.
+        // In a terminal: the two lines are all there is, and the terminal is untouched.
         e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
                             .environment = {"TERM=tmux-256color"},
                             .working_directory = folder.path()});
@@ -93,8 +99,48 @@ TEST(GameLoad, FailuresPrintExactlyTheMessage) {
         ASSERT_TRUE(exit && exit->exited && exit->code == 1);
         const e2e::Screen screen = pane.capture();
         EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
-        for (int row = 1; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
+        EXPECT_EQ(screen.row_text(1), padded(why, 80));
+        for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
         EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+    }
+}
+
+// Files the system will not hand over, or that never end, named by the
+// override: each named with its reason.
+TEST(GameLoad, RefusedFilesSayWhy) {
+    GameFolder folder;
+    const std::string locked = folder.path() + "/locked.nki";
+    std::ofstream(locked) << "a line\n";
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    struct Case {
+        std::string file;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{folder.path() + "/nki", "Is a directory"}, Case{"/dev/zero", "longer than 64 MiB"},
+          Case{folder.path() + "/absent.nki", "No such file or directory"},
+          Case{locked, "Permission denied"}}) {
+        SCOPED_TRACE(c.file);
+        // root reads any file: the locked one is tried as nobody.
+        const bool as_nobody = c.file == locked && geteuid() == 0;
+        const std::string drop =
+            as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+        const std::string error_file = "/tmp/qbd-load-errors-" + std::to_string(getpid());
+        int status = -1;
+        const std::string output =
+            e2e::run_program({"sh", "-c", "exec $1 \"$2\" --items \"$3\" 2>\"$4\"", "sh", drop,
+                              QBD_GAME_BINARY, c.file, error_file},
+                             &status);
+        std::ifstream file(error_file);
+        const std::string errors{std::istreambuf_iterator<char>(file),
+                                 std::istreambuf_iterator<char>()};
+        std::filesystem::remove(error_file);
+        if (as_nobody && errors.find("setpriv") != std::string::npos)
+            GTEST_SKIP() << "running as root, and setpriv cannot drop to nobody: " << errors;
+        EXPECT_EQ(output, load_failure);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(errors, "quillbarrowdance: " + c.file + ": " + c.reason + "\n");
     }
 }
 
@@ -119,20 +165,13 @@ TEST(GameLoad, OverrideNamesTheItemFile) {
 // and it holds the item file open or sleeps in the kernel (in an open that
 // waits for a FIFO's writer).
 bool inside_the_load(pid_t pid, const std::string& item_file) {
-    const std::string process = "/proc/" + std::to_string(pid);
-    bool handler = false;
-    char state = '?';
-    std::ifstream status(process + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0)
-            handler = (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
-        if (line.rfind("State:", 0) == 0 && line.size() > 7) state = line[7];
-    }
-    if (!handler) return false;
+    const auto caught = proc::status_field(pid, "SigCgt");
+    if (!caught || (std::stoull(*caught, nullptr, 16) & (1ull << (SIGINT - 1))) == 0) return false;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", error))
+    for (const auto& entry : std::filesystem::directory_iterator(proc::folder(pid) + "/fd", error))
         if (std::filesystem::read_symlink(entry.path(), error) == item_file) return true;
-    return state == 'S';
+    const auto stat = proc::read_stat(pid);
+    return stat && stat->state == 'S';
 }
 
 // The test's own end of a FIFO: opened for reading and writing, so it never
@@ -234,14 +273,14 @@ INSTANTIATE_TEST_SUITE_P(Sources, BreakDuringTheLoad, testing::ValuesIn(break_ca
                          });
 
 // A stream without end and without a break stops at the reader's bound with
-// the load-failure message, and nothing else.
+// the load-failure message and its reason.
 TEST(GameLoad, EndlessStreamFailsTheLoad) {
     GameFolder folder;
     int status = -1;
     std::string errors;
     EXPECT_EQ(run_without_terminal(folder.path(), status, errors, "/dev/zero"), load_failure);
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(errors, "quillbarrowdance: /dev/zero: longer than 64 MiB\n");
 }
 
 // Item files that are streams, not files on a disk: read to their 200th line.

@@ -20,14 +20,27 @@
 #include <vector>
 
 #include "console/terminal/capabilities.h"
-#include "game/version.h"
 #include "tests/e2e/tmux_pane.h"
 #include "tests/support/board_walk.h"
+#include "tests/support/game_reading.h"
+#include "tests/support/utf8.h"
+
+namespace e2e {
+
+// How the game reads a pane's cell (tests/support/game_reading.h).
+inline bool is_blank(const Cell& cell) {
+    return cell.glyph == " ";
+}
+inline bool shows(const Cell& cell, char32_t glyph) {
+    return cell.glyph == test_support::utf8_of(glyph);
+}
+
+}  // namespace e2e
 
 namespace game_e2e {
 
-inline constexpr std::string_view found_text = "You found kitten! Way to go, robot!";
-inline constexpr std::string_view prompt_text = "Do you want to play again? (Y/N)";
+using game_reading::found_text;
+inline constexpr std::string_view prompt_text = game_reading::again_prompt;
 inline constexpr std::string_view load_failure = "Error: Loading NKI file failed\r\n";
 
 // Line i of the test item file; lines past 200 must never be shown.
@@ -70,6 +83,19 @@ class GameFolder {
     std::string path_;
 };
 
+// What the Unix edition shows at (column, row) outside the 80x25 cells of a
+// larger window: the screen's edge right of column 79 and below row 24, the
+// keys on the row below that, and blanks elsewhere.
+inline std::string outside_glyph(int column, int row) {
+    constexpr std::string_view keys = "arrows move   q quits   Ctrl-Z suspends";
+    if (column == 80 && row < 25) return "\u2502";
+    if (row == 25 && column < 80) return "\u2500";
+    if (row == 25 && column == 80) return "\u2518";
+    if (row == 26 && column < static_cast<int>(keys.size()))
+        return std::string(1, keys[static_cast<std::size_t>(column)]);
+    return " ";
+}
+
 // How the pane shows PC light grey (7): as colour 7 from the Unix edition,
 // as the terminal's default colour (-1) from wine's console.
 inline int grey_shown_as = 7;
@@ -88,7 +114,7 @@ using board_walk::moved;
 using board_walk::on_board;
 
 inline const e2e::Cell& cell_of(const e2e::Screen& screen, Spot s) {
-    return screen.at(s.x - 1, s.y + 2);
+    return game_reading::board_cell(screen, s);
 }
 
 inline std::vector<Spot> robot_candidates(const e2e::Screen& screen) {
@@ -151,7 +177,7 @@ inline void walk_along(e2e::TmuxPane& pane, Spot& robot, const std::vector<std::
 }
 
 inline bool message_line_blank(const e2e::Screen& screen) {
-    return screen.row_text(1).substr(0, 72) == std::string(72, ' ');
+    return game_reading::message_blank(screen);
 }
 
 // A touch is seen by what it paints on the message line, so the line must
@@ -175,14 +201,7 @@ inline void blank_message_line(e2e::TmuxPane& pane, Spot robot) {
 }
 
 inline bool board_is_shown(const e2e::Screen& screen) {
-    const std::string title = "quillbarrowdance, v. " + std::string(game::version_text);
-    if (screen.row_text(0).rfind(title, 0) != 0) return false;
-    for (int column = 0; column < 80; ++column)
-        if (screen.at(column, 2).glyph != "-") return false;
-    int filled = 0;
-    for (int row = 3; row < 25; ++row)
-        for (int column = 0; column < 80; ++column) filled += screen.at(column, row).glyph != " ";
-    return filled == 25;  // 24 items and the robot
+    return game_reading::board_shown(screen);
 }
 
 // How a run of the game starts in the pane, and what that edition's
@@ -214,7 +233,7 @@ class PlayedGame : public testing::Test {
                                        .environment = run_.environment,
                                        .working_directory = folder_.path()});
         ASSERT_TRUE(pane_->started());
-        ASSERT_TRUE(pane_->wait_for_text("Press any key to start.", run_.title_within))
+        ASSERT_TRUE(pane_->wait_for_text(game_reading::start_prompt, run_.title_within))
             << pane_->last_screen().text();
     }
 

@@ -36,7 +36,6 @@ struct TitleRow {
 };
 
 constexpr auto title_rows = std::to_array<TitleRow>({
-    {0, 7, "quillbarrowdance, v. 1.1.200"},
     {1, 7, "(c) 2026 by the quillbarrowdance developers."},
     {2, 7, "Free software about one robot searching for one kitten: share it, change it."},
     {4, 15, "In this game, you are robot (#). Your job is to find kitten. This task"},
@@ -57,6 +56,9 @@ TEST_F(Game, TitleScreenCellForCell) {
         expected[static_cast<std::size_t>(r.row)] = r.text;
         colour[static_cast<std::size_t>(r.row)] = r.pc_colour;
     }
+    const std::string title = test_support::game_title();
+    expected[0] = title;
+    colour[0] = 7;
     for (int row = 0; row < 25; ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         const std::string_view text = expected[static_cast<std::size_t>(row)];

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view title = "quillbarrowdance, v. 1.1.200";
+const std::string title = test_support::game_title();
 constexpr const char* start_text = "Press any key to start.";
 
 std::string repeated(std::string_view text, int times) {
@@ -141,7 +141,7 @@ TEST_P(UnknownSize, PlaysAt80By25) {
          .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.wait_for_text(start_text)) << pane.last_screen().text();
-    EXPECT_FALSE(pane.last_screen().contains("Please make this window"));
+    EXPECT_FALSE(pane.last_screen().contains("the game needs at least"));
     EXPECT_EQ(pane.last_screen().row_text(0).substr(0, title.size()), title);
     ASSERT_NO_FATAL_FAILURE(quit_from_the_title(pane));
 }

@@ -16,16 +16,14 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/e2e/game_screen.h"
+#include "tests/support/proc_reader.h"
 
 namespace {
 
@@ -106,19 +104,9 @@ class BarePty {
 
     // CPU time used so far (user and system), in clock ticks.
     long cpu_ticks() const {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const std::size_t after_name = text.rfind(')');
-        if (after_name == std::string::npos) return -1;
-        std::istringstream fields(text.substr(after_name + 2));
-        std::string field;
-        long user = 0;
-        long system = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14) user = std::stol(field);
-            if (i == 15) system = std::stol(field);
-        }
-        return user + system;
+        const auto stat = proc::read_stat(pid_);
+        if (!stat) return -1;
+        return static_cast<long>(stat->utime + stat->stime);
     }
 
     std::optional<int> wait_status(std::chrono::milliseconds timeout) {

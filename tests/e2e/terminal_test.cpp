@@ -421,7 +421,8 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsItFoundIt) {
             break;
         case Ending::resize:
             ASSERT_TRUE(pane.resize(60, 20));
-            ASSERT_TRUE(pane.wait_for_text("Please make this window")) << pane.last_screen().text();
+            ASSERT_TRUE(pane.wait_for_text("This window is 60x20; the game needs at least 80x25."))
+                << pane.last_screen().text();
             ASSERT_TRUE(pane.send_text("k"));  // dropped: the notice hides the probe
             ASSERT_TRUE(pane.resize(80, 25));
             ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();

@@ -86,6 +86,7 @@ void apply_sgr(std::string_view parameters, Cell& pen) {
                 colour = values[i + 2];
                 i += 2;
             } else if (i + 4 < values.size() && values[i + 1] == 2) {
+                colour = rgb_colour | values[i + 2] << 16 | values[i + 3] << 8 | values[i + 4];
                 i += 4;
             }
             (v == 38 ? pen.fg : pen.bg) = colour;
@@ -241,6 +242,9 @@ TmuxPane::TmuxPane(PaneOptions options)
     argv.push_back(QBD_PANE_RUNNER);
     argv.push_back(state_dir_);
     argv.push_back(options.working_directory.empty() ? "-" : options.working_directory);
+    // The colours the tester's own terminal takes are no business of the
+    // game under test: a test that wants 24-bit colour says so.
+    for (std::string variable : {"COLORTERM=", "QBD_COLOURS="}) argv.push_back(variable);
     for (const std::string& variable : options.environment) argv.push_back(variable);
     argv.push_back("--");
     argv.insert(argv.end(), options.command.begin(), options.command.end());

@@ -33,10 +33,13 @@ namespace e2e {
 
 inline constexpr std::chrono::milliseconds default_timeout{15000};
 
+// A 24-bit colour of a cell: this bit with 0xRRGGBB.
+inline constexpr int rgb_colour = 0x1000000;
+
 // One cell as tmux holds it.
 struct Cell {
     std::string glyph = " ";  // UTF-8 of the character shown
-    int fg = -1;              // -1: the terminal's default; 0..255 (8..15 bright); -2: RGB
+    int fg = -1;  // -1: the terminal's default; 0..255 (8..15 bright); rgb_colour | 0xRRGGBB
     int bg = -1;
     bool bold = false;
     bool reverse = false;

@@ -11,7 +11,9 @@
 #include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
+#include "game/version.h"
 #include "tests/support/headless_game.h"
+#include "tests/support/title.h"
 
 namespace {
 
@@ -82,8 +84,8 @@ TEST_F(Screens, ShowTitleWritesTheVersionFields) {
 
 TEST_F(Screens, ShowTitleWithoutCreditsPaintsOnlyTheTitle) {
     const Cells before = snapshot();
-    game::show_title(1, 1, 200, 0);
-    EXPECT_EQ(row_text(0, 0, 27), "quillbarrowdance, v. 1.1.200");
+    game::show_title(game::version_major, game::version_minor, game::version_patch, 0);
+    EXPECT_EQ(row_text(0, 0, 27), test_support::game_title());
     for (std::int32_t column = 0; column <= 27; ++column) EXPECT_EQ(attribute_at(column, 0), 7);
     expect_untouched_outside(before, {{0, 0, 27}});
 }
@@ -93,7 +95,7 @@ TEST_F(Screens, ShowTitleWithCreditsPaintsTwoFullCreditLines) {
         SCOPED_TRACE(testing::Message() << "credits " << credits);
         SetUp();
         const Cells before = snapshot();
-        game::show_title(1, 1, 200, credits);
+        game::show_title(game::version_major, game::version_minor, game::version_patch, credits);
         // The lines are exactly 44 and 76 long: their last cells hold text.
         EXPECT_NE(row_text(1, 43, 43), " ");
         EXPECT_NE(row_text(2, 75, 75), " ");
@@ -138,7 +140,7 @@ TEST_F(Screens, ShowInstructionsPaintsSevenLinesAndNothingElse) {
 // grey blank of clear_screen.
 TEST_F(Screens, TitleScreenLeavesEveryOtherCellAGreyBlank) {
     console::clear_screen();
-    game::show_title(1, 1, 200, 1);
+    game::show_title(game::version_major, game::version_minor, game::version_patch, 1);
     game::show_instructions();
     const std::array<std::int32_t, 25> text_length = {28, 44, 76, 0,  70, 71, 71,
                                                       66, 49, 0,  43, 0,  23};
@@ -219,7 +221,7 @@ TEST_F(Screens, AskPlayAgainAnswersOnlyToYAndN) {
     for (const PromptCase& c : prompt_answers) {
         SCOPED_TRACE(testing::Message() << "answer " << c.answer.character);
         SetUp();
-        game::show_title(1, 1, 200, 0);
+        game::show_title(game::version_major, game::version_minor, game::version_patch, 0);
         console::print_text(75, 0, "\x03\x03", 12, 0);
         const Cells before = snapshot();
         for (const console::ScriptedKey& key : ignored_keys) console::headless_push_key(key);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/file_services.h"
 #include "tests/support/environment.h"
 #include "tests/support/working_folder.h"
 
@@ -320,6 +321,38 @@ TEST_F(ItemFile, FailuresLeaveTheTableUntouched) {
         EXPECT_TRUE(check.closed(path));
 #endif
         expect_entries({});
+    }
+}
+
+// What a failed load tells the player: the file it tried and why; a load
+// that works leaves nothing to tell.
+TEST_F(ItemFile, FailuresNameTheFileAndWhy) {
+    write_file("three.nki", numbered(3));
+    const std::string too_long(console::native_path_capacity + 10, 'n');
+    struct Case {
+        std::string path;
+        std::int32_t count;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {(folder_ / "three.nki").string(), 5, "3 lines; at least 5 are needed"},
+        {(folder_ / "three.nki").string(), 3, ""},
+#ifdef _WIN32
+        {(folder_ / "missing.nki").string(), 5, "file not found"},
+        {folder_.string(), 5, "a folder, not a file"},
+#else
+        {(folder_ / "missing.nki").string(), 5, "No such file or directory"},
+        {folder_.string(), 5, "Is a directory"},
+#endif
+        {too_long, 5, "the name is too long for this system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::int32_t status = 12345;
+        items::load_native_item_file(c.count, table_, c.path, status);
+        const items::LoadFailure failure = items::last_load_failure();
+        EXPECT_EQ(failure.reason, c.reason);
+        EXPECT_EQ(failure.file, c.reason.empty() ? "" : c.path);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "console/pc_services.h"
 #include "game/play.h"
 #include "tests/support/board_walk.h"
+#include "tests/support/title.h"
 
 namespace headless_game {
 
@@ -115,7 +116,7 @@ inline void expect_board_on_screen() {
 }
 
 inline void expect_fresh_game_screen() {
-    EXPECT_EQ(row_text(0, 0, 27), "quillbarrowdance, v. 1.1.200");
+    EXPECT_EQ(row_text(0, 0, 27), test_support::game_title());
     for (std::int32_t column = 0; column < 80; ++column) {
         EXPECT_EQ(attribute_at(column, 0), 7);
         EXPECT_EQ(row_text(1, column, column), " ");

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "console/glyphs.h"
 #include "console/headless/headless.h"
 #include "console/text_screen.h"
+#include "console/vga_colours.h"
 
 namespace screen_model {
 
@@ -170,23 +172,81 @@ void Model::csi(std::string_view parameters, char final) {
     if (row < 0 || row > 24 || column < 0 || column > 79) fail("cursor left the screen");
 }
 
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t end = text.find(separator);
+        parts.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return parts;
+        text.remove_prefix(end + 1);
+    }
+}
+
+int number(std::string_view text) {
+    return text.empty() ? 0 : std::atoi(std::string(text).c_str());
+}
+
+// An extended colour from its fields after the 38 or 48: 5;n, or 2;R;G;B
+// (with colons also 2::R:G:B, the colour space left empty); -2 when wrong.
+int extended_colour(const std::vector<std::string_view>& fields, bool colons) {
+    if (fields.size() == 2 && number(fields[0]) == 5) return number(fields[1]);
+    std::size_t first = colons && fields.size() == 5 ? 2 : 1;
+    if (fields.size() != first + 3 || number(fields[0]) != 2) return -2;
+    if (first == 2 && !fields[1].empty()) return -2;
+    int rgb = 0;
+    for (std::size_t i = first; i < first + 3; ++i) {
+        const int component = number(fields[i]);
+        if (component < 0 || component > 255) return -2;
+        rgb = rgb << 8 | component;
+    }
+    return rgb_colour | rgb;
+}
+
+}  // namespace
+
 void Model::sgr(std::string_view parameters) {
-    const int value = parameters.empty() ? 0 : std::atoi(std::string(parameters).c_str());
-    if (value == 0) {
-        fg = bg = -1;
-        bold = false;
-    } else if (value == 1)
-        bold = true;
-    else if (value >= 30 && value <= 37)
-        fg = value - 30;
-    else if (value >= 40 && value <= 47)
-        bg = value - 40;
-    else if (value >= 90 && value <= 97)
-        fg = value - 90 + 8;
-    else if (value >= 100 && value <= 107)
-        bg = value - 100 + 8;
-    else
-        fail("unknown colour");
+    const std::vector<std::string_view> list = split(parameters, ';');
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::vector<std::string_view> sub = split(list[i], ':');
+        const int value = number(sub[0]);
+        if ((value == 38 || value == 48) && sub.size() > 1) {
+            const int colour = extended_colour({sub.begin() + 1, sub.end()}, true);
+            if (colour == -2) fail("a colour that is none");
+            (value == 38 ? fg : bg) = colour;
+            continue;
+        }
+        if (sub.size() > 1) fail("subparameters on SGR " + std::to_string(value));
+        if (value == 38 || value == 48) {
+            const std::size_t count = i + 1 < list.size() && number(list[i + 1]) == 5 ? 2 : 4;
+            if (i + count >= list.size()) {
+                fail("a colour cut short");
+                return;
+            }
+            const int colour =
+                extended_colour({list.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                 list.begin() + static_cast<std::ptrdiff_t>(i + count) + 1},
+                                false);
+            if (colour == -2) fail("a colour that is none");
+            (value == 38 ? fg : bg) = colour;
+            i += count;
+        } else if (value == 0) {
+            fg = bg = -1;
+            bold = false;
+        } else if (value == 1)
+            bold = true;
+        else if (value >= 30 && value <= 37)
+            fg = value - 30;
+        else if (value >= 40 && value <= 47)
+            bg = value - 40;
+        else if (value >= 90 && value <= 97)
+            fg = value - 90 + 8;
+        else if (value >= 100 && value <= 107)
+            bg = value - 100 + 8;
+        else
+            fail("unknown colour");
+    }
 }
 
 void Model::feed(std::string_view bytes) {
@@ -226,7 +286,15 @@ void Model::feed(std::string_view bytes) {
     }
 }
 
-std::string first_difference(const Model& model, int colours, bool corner_too) {
+// How a PC colour shows: its VGA colour where the colours are exact, else
+// the terminal's palette colour.
+int shown_colour(int pc, bool exact) {
+    const auto index = static_cast<std::size_t>(pc);
+    return exact ? rgb_colour | static_cast<int>(console::vga_colour[index])
+                 : console::terminal::terminal_colour[index];
+}
+
+std::string first_difference(const Model& model, int colours, bool corner_too, bool exact) {
     for (std::int32_t i = 0; i < (corner_too ? 2000 : 1999); ++i) {
         const std::uint8_t character = console::headless_character(i);
         const std::uint8_t attribute = console::headless_attribute(i);
@@ -235,17 +303,14 @@ std::string first_difference(const Model& model, int colours, bool corner_too) {
         int fg = attribute & 15;
         int bg = attribute >> 4;
         bool bold = false;
-        if (colours < 16) {
+        if (colours < 16 && !exact) {
             bold = fg >= 8;
             fg &= 7;
             bg &= 7;
         }
-        const bool same =
-            cell.glyph == (blank ? " " : console::cp437_utf8(character)) &&
-            cell.bg == console::terminal::terminal_colour[static_cast<std::size_t>(bg)] &&
-            (blank ||
-             (cell.fg == console::terminal::terminal_colour[static_cast<std::size_t>(fg)] &&
-              cell.bold == bold));
+        const bool same = cell.glyph == (blank ? " " : console::cp437_utf8(character)) &&
+                          cell.bg == shown_colour(bg, exact) &&
+                          (blank || (cell.fg == shown_colour(fg, exact) && cell.bold == bold));
         if (!same)
             return "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + " shows '" +
                    cell.glyph + "' fg " + std::to_string(cell.fg) + " bg " +

@@ -13,6 +13,9 @@
 
 namespace screen_model {
 
+// A 24-bit colour in the model: this bit with 0xRRGGBB.
+inline constexpr int rgb_colour = 0x1000000;
+
 // The parameterized capabilities of xterm_like by name (cup, hpa, vpa, cuf,
 // cub, cud, cuu, ich, rep, setaf, setab) with their parameters filled in, as
 // xterm's description would give them; "" for any other name. The text
@@ -34,7 +37,7 @@ enum class Wrap { deferred, immediate };
 struct Model {
     struct Cell {
         std::string glyph = " ";
-        int fg = -1;  // -1: the terminal's default
+        int fg = -1;  // -1: the terminal's default; a palette colour, or rgb_colour | 0xRRGGBB
         int bg = -1;
         bool bold = false;
     };
@@ -74,14 +77,17 @@ struct Model {
     // One CSI sequence: its parameters (a leading '?' for private modes) and
     // final byte.
     void csi(std::string_view parameters, char final);
-    // One SGR: reset, bold, or one of the 16 colours as foreground or background.
+    // One SGR: reset, bold, one of the 16 colours as foreground or background,
+    // or 38 and 48 with 5;n, 2;R;G;B or 2::R:G:B.
     void sgr(std::string_view parameters);
 };
 
 // Where the model differs from the cells in video memory, "" where it does
-// not. With colours below 16 the bright half shows as bold. The corner cell
-// is left out when corner_too is false.
-std::string first_difference(const Model& model, int colours, bool corner_too = true);
+// not. With colours below 16 the bright half shows as bold; with exact,
+// every colour as its VGA colour. The corner cell is left out when
+// corner_too is false.
+std::string first_difference(const Model& model, int colours, bool corner_too = true,
+                             bool exact = false);
 
 // Random painting of the kinds the game does (clears, texts, runs of one
 // character, single cells), one step of many frames in a row.

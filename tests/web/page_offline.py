@@ -45,6 +45,8 @@ class SiteFiles(PageCase):
         footer = self.driver.find_element(By.TAG_NAME, "footer").text
         self.assertIn(f"quillbarrowdance {version}", footer)
 
+        # The page links its manifest once the title is on the screen.
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, 'link[rel="manifest"]'))
         manifest_address = self.driver.find_element(
             By.CSS_SELECTOR, 'link[rel="manifest"]').get_attribute("href")
         status, _, text = self.fetch(manifest_address)

@@ -27,8 +27,15 @@ VGA = ["000000", "0000AA", "00AA00", "00AAAA", "AA0000", "AA00AA", "AA5500", "AA
        "555555", "5555FF", "55FF55", "55FFFF", "FF5555", "FF55FF", "FFFF55", "FFFFFF"]
 GREY, WHITE, BLACK = VGA[7], VGA[15], VGA[0]
 
+
+def built_version():
+    """The version the game was built with, from the header CMake writes."""
+    header = (SITE.parent / "generated" / "game" / "version.h").read_text()
+    return re.search(r'version_text = "([^"]+)"', header).group(1)
+
+
 TITLE_ROWS = {
-    0: ("quillbarrowdance, v. 1.1.200", GREY),
+    0: ("quillbarrowdance, v. " + built_version(), GREY),
     1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
     2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
     4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),

@@ -249,23 +249,6 @@ TEST(KeyDecoder, WithoutUtf8HighBytesAreCharacters) {
     EXPECT_EQ(describe(decode("\x82")), describe({{0x82, 0, false}}));
 }
 
-TEST(KeyDecoder, KeyTableGivesUsScanCodes) {
-    const std::string_view rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                     "\\zxcvbnm,./"};
-    const int first[] = {0x02, 0x10, 0x1E, 0x2B};
-    for (int row = 0; row < 4; ++row)
-        for (std::size_t i = 0; i < rows[row].size(); ++i)
-            EXPECT_EQ(console::terminal::scan_code_of(rows[row][i]),
-                      first[row] + static_cast<int>(i))
-                << "key " << rows[row][i];
-    for (char letter = 'a'; letter <= 'z'; ++letter)
-        EXPECT_EQ(console::terminal::scan_code_of(static_cast<char>(letter - 'a' + 'A')),
-                  console::terminal::scan_code_of(letter));
-    for (int c = 0x20; c < 0x7F; ++c)
-        EXPECT_NE(console::terminal::scan_code_of(static_cast<char>(c)), 0) << "character " << c;
-    EXPECT_EQ(console::terminal::scan_code_of(' '), 0x39);
-}
-
 TEST(KeyDecoder, EveryNamedKeyHasAPcKey) {
     std::set<std::pair<int, int>> seen;
     std::size_t named = 0;

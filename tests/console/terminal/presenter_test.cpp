@@ -34,12 +34,15 @@ void capture(std::span<const char> bytes) {
 
 class Presenter : public testing::Test {
   protected:
-    void start(int colours, bool bce) {
+    void start(int colours, bool bce, bool exact = false) {
         console::headless_reset();
         model = Model{};
         model.bce = bce;
         colours_ = colours;
-        console::terminal::presenter_setup(xterm_like(colours, bce), capture);
+        exact_ = exact;
+        auto capabilities = xterm_like(colours, bce);
+        capabilities.exact_colours = exact;
+        console::terminal::presenter_setup(capabilities, capture);
         console::terminal::presenter_resize(80, 25);
     }
 
@@ -52,18 +55,24 @@ class Presenter : public testing::Test {
     // Every cell of the model looks like the cell in video memory.
     void expect_model_matches() {
         ASSERT_EQ(model.failure, "");
-        ASSERT_EQ(first_difference(model, colours_), "");
+        ASSERT_EQ(first_difference(model, colours_, true, exact_), "");
     }
 
     int colours_ = 256;
+    bool exact_ = false;
 };
 
 TEST_F(Presenter, PaintsWhatTheCellsHoldThroughManyFrames) {
-    for (const int colours : {256, 8}) {
+    struct Colours {
+        int count;
+        bool exact;
+    };
+    for (const Colours colours : {Colours{256, false}, Colours{8, false}, Colours{256, true}}) {
         for (const bool bce : {true, false}) {
-            SCOPED_TRACE(testing::Message() << colours << " colours, bce " << bce);
-            start(colours, bce);
-            std::mt19937 random(static_cast<unsigned>(colours + bce));
+            SCOPED_TRACE(testing::Message() << colours.count << " colours, exact " << colours.exact
+                                            << ", bce " << bce);
+            start(colours.count, bce, colours.exact);
+            std::mt19937 random(static_cast<unsigned>(colours.count + bce + colours.exact));
             console::clear_screen();
             present();
             ASSERT_NO_FATAL_FAILURE(expect_model_matches());
@@ -128,9 +137,14 @@ TEST_F(Presenter, ShowsANoticeWhileTheTerminalIsTooSmall) {
     present();
     console::terminal::presenter_resize(79, 25);
     present();
-    EXPECT_NE(output.find(console::small_window_notice), std::string::npos);
+    EXPECT_NE(output.find("This window is 79x25; the game needs at least 80x25."),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find(console::small_window_quit_hint), std::string::npos) << "how to quit";
     EXPECT_EQ(present(), 0u) << "the notice is sent once";
+    console::terminal::presenter_resize(60, 20);
+    present();
+    EXPECT_NE(output.find("This window is 60x20;"), std::string::npos) << "and anew at each size";
     console::terminal::presenter_resize(80, 25);
     model = Model{};
     present();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/key_decoder.h"
+#include "console/pc_keyboard.h"
 #include "console/web/key_codes.h"
 
 namespace {
@@ -64,40 +64,6 @@ TEST(WebKeys, CodesGiveTheirUsScanCodes) {
     for (const ScanCase& c : scan_cases) {
         SCOPED_TRACE(std::string(c.code));
         EXPECT_EQ(scan_code_of(c.code), c.scan_code);
-    }
-}
-
-// The letters, digits and punctuation must agree with the terminal's own
-// table of the US keyboard, which was written from the characters' side.
-TEST(WebKeys, CharacterKeysAgreeWithTheTerminalsTable) {
-    const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
-    for (const char letter : letters) {
-        const std::string code = std::string("Key") + static_cast<char>(letter - 'a' + 'A');
-        SCOPED_TRACE(code);
-        EXPECT_EQ(scan_code_of(code), console::terminal::scan_code_of(letter));
-    }
-    for (char digit = '0'; digit <= '9'; ++digit) {
-        const std::string code = std::string("Digit") + digit;
-        SCOPED_TRACE(code);
-        EXPECT_EQ(scan_code_of(code), console::terminal::scan_code_of(digit));
-    }
-    const auto punctuation = std::to_array<std::pair<std::string_view, char>>({
-        {"Minus", '-'},
-        {"Equal", '='},
-        {"BracketLeft", '['},
-        {"BracketRight", ']'},
-        {"Semicolon", ';'},
-        {"Quote", '\''},
-        {"Backquote", '`'},
-        {"Backslash", '\\'},
-        {"Comma", ','},
-        {"Period", '.'},
-        {"Slash", '/'},
-        {"Space", ' '},
-    });
-    for (const auto& [code, character] : punctuation) {
-        SCOPED_TRACE(std::string(code));
-        EXPECT_EQ(scan_code_of(code), console::terminal::scan_code_of(character));
     }
 }
 
@@ -164,7 +130,7 @@ TEST(WebKeys, EventsGiveTheBiosKeystroke) {
 TEST(WebKeys, EveryPrintableCharacterIsItself) {
     for (char32_t text = U' '; text <= U'~'; ++text) {
         SCOPED_TRACE(static_cast<char>(text));
-        const std::uint8_t scan_code = console::terminal::scan_code_of(static_cast<char>(text));
+        const std::uint8_t scan_code = console::scan_code_of_character(static_cast<char>(text));
         ASSERT_NE(scan_code, 0);
         const console::BiosKey key = bios_key_of(scan_code, {text, false, false});
         EXPECT_EQ(key.character, text);

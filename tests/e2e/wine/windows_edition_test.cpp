@@ -54,7 +54,7 @@ class WindowsEdition : public testing::Test {
   protected:
     void SetUp() override {
         if (windows_game().empty() || std::string(QBD_WINE_PROGRAM).empty())
-            GTEST_SKIP() << "set QBD_WINDOWS_GAME to the .exe of the windows preset";
+            GTEST_SKIP() << "no Windows edition: build the windows preset or set QBD_WINDOWS_GAME";
     }
     GameFolder folder_;
 };
@@ -197,6 +197,46 @@ TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
     EXPECT_NE(before, "");
     EXPECT_NE(before, vga) << "the player's own table, not the PC's";
     EXPECT_EQ(line_starting(read_file(noted("after.txt")), "colours"), before);
+}
+
+// The helper beside console_state that starts a program as a double-click does.
+std::string double_click() {
+    return (std::filesystem::path(console_state()).parent_path() / "double_click.exe").string();
+}
+
+// A console of its own closes with the game: the failure stays in view until
+// a key. From a shell nothing waits. wine takes keys into a console of its
+// own only in a window: an X server and a wine prefix of its own show that
+// window (the other tests' wine has no display).
+TEST_F(WindowsEdition, WindowOfItsOwnStaysUntilAKey) {
+    const std::string result = folder_.path() + "/result.txt";
+    int status = -1;
+    e2e::run_program(
+        {"sh", "-c",
+         "cd \"$1\" && WINEPREFIX=\"$2\" exec xvfb-run -a sh -c '\"$0\" \"$1\" \"$2\" "
+         "window. \"$3\"; wineserver -k' \"$3\" \"$4\" \"$5\" \"$6\" </dev/null >/dev/null 2>&1",
+         "sh", folder_.path(), QBD_WINE_PREFIX "-windowed", QBD_WINE_PROGRAM, double_click(),
+         windows_path(windows_game()), windows_path(result)},
+        &status);
+    EXPECT_EQ(exit_code(status), 0);
+    EXPECT_EQ(read_file(result),
+              "row 0: Error: Loading NKI file failed\n"
+              "row 1: quillbarrowdance: nki\\classic.nki: file not found\n"
+              "row 2: Press any key to close this window.\n"
+              "waits\n"
+              "ended with 1\n");
+
+    e2e::TmuxPane pane({.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c",
+                                    windows_path(windows_game())},
+                        .environment = wine_environment,
+                        .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.started());
+    const auto exit = pane.wait_for_exit(30s);
+    ASSERT_TRUE(exit && exit->exited);
+    EXPECT_EQ(exit->code, 1);
+    const e2e::Screen screen = pane.capture();
+    EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
+    EXPECT_EQ(screen.text().find("Press any key"), std::string::npos) << screen.text();
 }
 
 }  // namespace

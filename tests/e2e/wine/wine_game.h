@@ -30,11 +30,13 @@ namespace wine_e2e {
 using namespace game_e2e;
 using namespace std::chrono_literals;
 
-// QBD_WINDOWS_GAME names the .exe of the windows preset; "" when unset.
+// The .exe of the windows preset: the one QBD_WINDOWS_GAME names, else the
+// build's own once it has been built; "" when there is none.
 inline std::string windows_game() {
     const char* exe = std::getenv("QBD_WINDOWS_GAME");
-    if (exe == nullptr || *exe == '\0') return "";
-    return std::filesystem::absolute(exe).string();
+    if (exe != nullptr && *exe != '\0') return std::filesystem::absolute(exe).string();
+    if (std::filesystem::exists(QBD_DEFAULT_WINDOWS_GAME)) return QBD_DEFAULT_WINDOWS_GAME;
+    return "";
 }
 
 // The test build of the game that counts its allocations, built beside it.
@@ -89,7 +91,8 @@ class WineServer : public testing::Environment {
     }
     void TearDown() override {
         if (windows_game().empty()) return;
-        e2e::run_program({"sh", "-c", "wineserver -k </dev/null >/dev/null 2>&1"});
+        // Gone before the next run's server starts on the same prefix.
+        e2e::run_program({"sh", "-c", "wineserver -k </dev/null >/dev/null 2>&1; wineserver -w"});
     }
 };
 
@@ -107,7 +110,7 @@ class WineGame : public PlayedGame {
 
     void SetUp() override {
         if (windows_game().empty() || std::string(QBD_WINE_PROGRAM).empty())
-            GTEST_SKIP() << "set QBD_WINDOWS_GAME to the .exe of the windows preset";
+            GTEST_SKIP() << "no Windows edition: build the windows preset or set QBD_WINDOWS_GAME";
         PlayedGame::SetUp();
     }
 };

@@ -34,7 +34,7 @@ TEST_F(WineGame, TitleScreenCellForCellAsOnUnix) {
     ASSERT_NO_FATAL_FAILURE(start());
     const e2e::Screen unix_title = unix_pane.last_screen();
     const e2e::Screen title = pane_->last_screen();
-    EXPECT_EQ(title.row_text(0), padded("quillbarrowdance, v. 1.1.200", 80));
+    EXPECT_EQ(title.row_text(0), padded(test_support::game_title(), 80));
     EXPECT_EQ(title.row_text(12), padded("Press any key to start.", 80));
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
@@ -176,7 +176,7 @@ TEST_F(WineConsole, TooSmallShowsTheNoticeAndComesBackWhole) {
     ASSERT_NO_FATAL_FAILURE(start_probe());
     const e2e::Screen before = pane_->last_screen();
     const auto notice_up = [](const e2e::Screen& s) {
-        return s.row_text(0).rfind(std::string(console::small_window_notice), 0) == 0 &&
+        return s.row_text(0).rfind(std::string(console::small_window_notice(60, 20)), 0) == 0 &&
                s.row_text(1).rfind(std::string(console::small_window_quit_hint), 0) == 0;
     };
     pane_->send_text("s");
@@ -251,21 +251,25 @@ Uncontained run_without_console(const std::string& folder) {
     return run;
 }
 
-TEST_F(WineGame, LoadFailurePrintsExactlyTheMessage) {
+// The design's line on standard output, the status, and why in Windows'
+// words on standard error.
+TEST_F(WineGame, LoadFailurePrintsTheMessageAndWhy) {
     struct Case {
         int lines;  // -1: no item file at all
         const char* reason;
     };
-    for (const Case c : {Case{-1, "no item file"}, Case{199, "one line short"}}) {
+    for (const Case c :
+         {Case{-1, "file not found"}, Case{199, "199 lines; at least 200 are needed"}}) {
         SCOPED_TRACE(c.reason);
         GameFolder folder;
         if (c.lines >= 0) folder.write_items(c.lines);
+        const std::string why = std::string("quillbarrowdance: nki\\classic.nki: ") + c.reason;
         const Uncontained run = run_without_console(folder.path());
         EXPECT_EQ(run.output, load_failure);  // its own CR LF, no CR added
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.errors, why + "\r\n");  // standard error in text mode
 
-        // In the console: the message is all there is.
+        // In the console: the two lines are all there is.
         e2e::TmuxPane pane({.command = wine_command(),
                             .environment = wine_environment,
                             .working_directory = folder.path()});
@@ -274,7 +278,8 @@ TEST_F(WineGame, LoadFailurePrintsExactlyTheMessage) {
         ASSERT_TRUE(exit && exit->exited && exit->code == 1);
         const e2e::Screen screen = pane.capture();
         EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
-        for (int row = 1; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
+        EXPECT_EQ(screen.row_text(1), padded(why, 80));
+        for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
         EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
     }
 }

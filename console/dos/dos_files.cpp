@@ -1,0 +1,141 @@
+// The item file through DOS (INT 21h): attributes, open read-only, read,
+// close; and the override from the environment block whose segment is at
+// PSP:2Ch.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/dos/machine.h"
+#include "console/file_services.h"
+#include "console/pc_services.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint16_t environment_segment_at = 0x2C;
+constexpr std::uint16_t attribute_directory = 0x10;
+constexpr std::uint16_t attribute_volume = 0x08;
+constexpr std::uint16_t error_file_not_found = 2;
+constexpr std::uint16_t error_path_not_found = 3;
+constexpr std::uint16_t environment_limit = 0x8000;  // DOS keeps it below 32 KB
+
+// The last failure, as DOS numbered it; a directory is no error there.
+constexpr std::uint16_t failure_is_directory = 0xFFFF;
+std::uint16_t failure_code = 0;
+
+template <typename Result>
+Result failed(Result result, std::uint16_t code) {
+    failure_code = code;
+    return result;
+}
+
+// A DOS path is at most 128 characters; a longer value cannot name a file
+// and is cut, so that opening it fails.
+char found_value[256] = {};
+
+char lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::uint16_t near_offset(const void* p) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+}  // namespace
+
+char native_path_separator() {
+    return '\\';
+}
+
+// Each entry is NAME=value and a NUL; an empty entry ends the block. The
+// name runs to the first "=" after its first character, as on the other
+// editions. COMMAND.COM upper-cases what SET names, so case must not count.
+const char* find_environment_variable(std::string_view name) {
+    const std::uint16_t segment = dos::peek_word(dos::psp_segment(), environment_segment_at);
+    if (segment == 0) return nullptr;
+    std::uint16_t at = 0;
+    while (at < environment_limit && dos::peek_byte(segment, at) != 0) {
+        std::uint16_t end = at;
+        while (end < environment_limit && dos::peek_byte(segment, end) != 0) ++end;
+        std::uint16_t equals = static_cast<std::uint16_t>(at + 1);
+        while (equals < end && dos::peek_byte(segment, equals) != '=') ++equals;
+        bool same = equals < end && equals - at == static_cast<std::int32_t>(name.size());
+        for (std::size_t i = 0; same && i < name.size(); ++i)
+            same = lower_ascii(static_cast<char>(dos::peek_byte(
+                       segment, static_cast<std::uint16_t>(at + i)))) == lower_ascii(name[i]);
+        if (same) {
+            std::size_t length = 0;
+            for (std::uint16_t i = static_cast<std::uint16_t>(equals + 1);
+                 i < end && length + 1 < sizeof found_value; ++i)
+                found_value[length++] = static_cast<char>(dos::peek_byte(segment, i));
+            found_value[length] = '\0';
+            return found_value;
+        }
+        at = static_cast<std::uint16_t>(end + 1);
+    }
+    return nullptr;
+}
+
+std::int32_t test_file(const char* native_name) {
+    dos::Registers r;
+    r.ax = 0x4300;
+    r.dx = near_offset(native_name);
+    dos::call_interrupt<0x21>(r);
+    if (r.carry)
+        return failed(r.ax == error_file_not_found || r.ax == error_path_not_found ? file_missing
+                                                                                   : file_refused,
+                      r.ax);
+    return (r.cx & (attribute_directory | attribute_volume)) != 0
+               ? failed(file_refused, failure_is_directory)
+               : file_found;
+}
+
+FileHandle open_file(const char* native_name) {
+    dos::Registers r;
+    r.ax = 0x3D00;  // read only, compatibility sharing
+    r.dx = near_offset(native_name);
+    dos::call_interrupt<0x21>(r);
+    return r.carry ? failed(no_file, r.ax) : FileHandle{r.ax};
+}
+
+// A disk read does not wait, so a break can only be one noted before.
+std::int32_t read_file(FileHandle file, std::span<char> into) {
+    if (break_struck()) return failed(-1, 0);
+    dos::Registers r;
+    r.ax = 0x3F00;
+    r.bx = static_cast<std::uint16_t>(file);
+    r.cx = static_cast<std::uint16_t>(into.size() < 0xFFF0 ? into.size() : 0xFFF0);
+    r.dx = near_offset(into.data());
+    dos::call_interrupt<0x21>(r);
+    return r.carry ? failed(-1, r.ax) : std::int32_t{r.ax};
+}
+
+void close_file(FileHandle file) {
+    dos::Registers r;
+    r.ax = 0x3E00;
+    r.bx = static_cast<std::uint16_t>(file);
+    dos::call_interrupt<0x21>(r);
+}
+
+// In the words of DOS's own messages.
+const char* file_failure_text() {
+    switch (failure_code) {
+        case 0:
+            return "";
+        case error_file_not_found:
+            return "File not found";
+        case error_path_not_found:
+            return "Path not found";
+        case 4:
+            return "Too many open files";
+        case 5:
+            return "Access denied";
+        case failure_is_directory:
+            return "A directory, not a file";
+        default:
+            return "DOS error";
+    }
+}
+
+}  // namespace console

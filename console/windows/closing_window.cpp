@@ -1,0 +1,79 @@
+// A console that Windows opened for the game alone (a double-click, "Open
+// with", a shortcut) closes the moment the game ends: a last message would
+// flash by unread.
+#include "console/closing_window.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+
+namespace console {
+
+namespace {
+
+constexpr std::wstring_view prompt = L"Press any key to close this window.";
+
+// Noted before main runs, as the program got its console: a tool that
+// attaches later does not make it anyone else's.
+bool started_alone() {
+    std::array<DWORD, 2> processes{};
+    return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+}
+const bool console_of_its_own = started_alone();
+
+// wine shows its console in the Unix terminal it was started from, behind a
+// window it keeps hidden; that terminal stays when the program ends.
+bool shown_in_a_unix_terminal() {
+    const HWND window = GetConsoleWindow();
+    if (window == nullptr || IsWindowVisible(window) != FALSE) return false;
+    std::array<char, 32> name{};
+    return GetClassNameA(window, name.data(), static_cast<int>(name.size())) > 0 &&
+           std::string_view(name.data()) == "WineConsoleClass";
+}
+
+// Shift and its kin alone are no key to a player.
+bool is_key(const KEY_EVENT_RECORD& key) {
+    switch (key.wVirtualKeyCode) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+        case VK_LWIN:
+        case VK_RWIN:
+            return false;
+        default:
+            return key.bKeyDown != FALSE;
+    }
+}
+
+HANDLE open_console(const wchar_t* name) {
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+// Keys typed before the prompt was there do not count. The console's own
+// modes stay: Ctrl-C still ends the program, and closes the window with it.
+void keep_window_until_read() {
+    if (!console_of_its_own || shown_in_a_unix_terminal()) return;
+    const HANDLE input = open_console(L"CONIN$");
+    const HANDLE output = open_console(L"CONOUT$");
+    if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE) {
+        FlushConsoleInputBuffer(input);
+        DWORD written = 0;
+        WriteConsoleW(output, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        while (ReadConsoleInputW(input, &record, 1, &count) != 0 && count == 1 &&
+               (record.EventType != KEY_EVENT || !is_key(record.Event.KeyEvent))) {
+        }
+    }
+    if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+}
+
+}  // namespace console

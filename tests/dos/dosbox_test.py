@@ -1,0 +1,444 @@
+#!/usr/bin/python3
+"""The MS-DOS edition as a player meets it, in DOSBox under Xvfb: each test
+has a display, a config and a C: folder of its own; xdotool types into the
+DOSBox window, and the screen is read from DOSBox's screenshots (Ctrl-F5),
+decoded cell for cell with the glyphs and colours learnt once from a
+screenshot of CHART.EXE.
+
+Usage: dosbox_test.py DOS_BUILD_DIR UNIX_GAME [unittest options]
+UNIX_GAME, the Unix edition's binary, gives the title to compare with."""
+
+import collections
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+
+from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, WHITE, Cell,
+                    Decoder, DosBox, batch, errorlevel_lines, wait_until)
+
+BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/dos").resolve()
+UNIX_GAME = pathlib.Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else None
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+QBD = BUILD / "game" / "QBD.EXE"
+TOOLS = BUILD / "tests" / "dos"
+
+TITLE_ROWS = {
+    0: ("quillbarrowdance, v. 1.1.200", GREY),
+    1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
+    2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
+    4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
+    5: ("is complicated by the existence of various things which are not kitten.", WHITE),
+    6: ("Robot must touch items to determine if they are kitten or not. The game", WHITE),
+    7: ("ends when quillbarrowdance. Alternatively, you may end the game by", WHITE),
+    8: ("hitting the q key or a good old-fashioned Ctrl-C.", WHITE),
+    10: ("See the documentation for more information.", WHITE),
+    12: ("Press any key to start.", GREY),
+}
+FOUND_TEXT = "You found kitten! Way to go, robot!"
+PROMPT_TEXT = "Do you want to play again? (Y/N)"
+LOAD_FAILURE = b"Error: Loading NKI file failed\r\n"
+
+STEPS = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
+BACK = {"Up": "Down", "Down": "Up", "Left": "Right", "Right": "Left"}
+
+
+def test_line(i):
+    """Line i of the test item file: distinct, many longer than an entry."""
+    line = f"test description {i} "
+    return line + chr(ord("a") + i % 26) * max(0, 40 + i % 50 - len(line))
+
+
+SHOWN_LINES = {test_line(i)[:72].ljust(72) for i in range(1, 201)}
+TEST_ITEMS = b"".join(test_line(i).encode() + b"\r\n" for i in range(1, 221))
+
+
+def unix_title():
+    """The Unix edition's title screen in tmux: text and colours a row."""
+    socket = f"qbd-dos-title-{os.getpid()}"
+    subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
+                    "-y", "25", "-c", str(SOURCE), str(UNIX_GAME)], check=True)
+    try:
+        def captured():
+            text = subprocess.run(["tmux", "-L", socket, "capture-pane", "-p", "-e"],
+                                  capture_output=True, text=True).stdout
+            return text if "Press any key to start." in text else None
+
+        text = wait_until(captured, WAIT, "the Unix edition's title")
+    finally:
+        subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+    return parse_sgr_rows((text.split("\n") + [""] * ROWS)[:ROWS])
+
+
+def parse_sgr_rows(lines):
+    """The rows of capture-pane -e: characters with the colours SGR gave
+    them; a colour holds on into the following rows until changed."""
+    ansi_to_vga = [0, 4, 2, 6, 1, 5, 3, 7]
+    fg, bg, rows = GREY, BLACK, []
+    for line in lines:
+        row = []
+        for sgr, glyph in re.findall(r"\x1b\[([0-9;]*)m|(.)", line):
+            if glyph:
+                row.append(Cell(glyph, fg, bg))
+                continue
+            codes = [int(c) for c in sgr.split(";") if c] or [0]
+            while codes:
+                code = codes.pop(0)
+                if code == 0:
+                    fg, bg = GREY, BLACK
+                elif 30 <= code <= 37:
+                    fg = ansi_to_vga[code - 30]
+                elif 90 <= code <= 97:
+                    fg = ansi_to_vga[code - 90] + 8
+                elif 40 <= code <= 47:
+                    bg = ansi_to_vga[code - 40]
+                elif code in (38, 48) and codes[:1] == [5]:
+                    n, codes = codes[1], codes[2:]
+                    colour = ansi_to_vga[n % 8] + (8 if n >= 8 else 0)
+                    fg, bg = (colour, bg) if code == 38 else (fg, colour)
+        rows.append(row + [Cell(" ", fg, bg)] * (COLUMNS - len(row)))
+    return rows
+
+
+def same_cell(shown, expected):
+    if expected.glyph == " " and shown.glyph == " ":
+        return shown.bg == expected.bg
+    return shown == expected
+
+
+class DosEdition(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        box = DosBox({"CHART.EXE": (TOOLS / "CHART.EXE").read_bytes()}, ["CHART"])
+        try:
+            def chart_shown():
+                image, _ = box.capture()
+                # The chart is up once its last block, white, shows.
+                pixel = image.convert("RGB").getpixel((15 * CELL_W + 4, 5 * CELL_H + 8))
+                return image if pixel == (255, 255, 255) else None
+
+            cls.decoder = Decoder(wait_until(chart_shown, WAIT, "the glyph chart"))
+        finally:
+            box.close()
+
+    def start(self, files, commands):
+        self.box = DosBox(files, commands)
+        self.addCleanup(self.box.close)
+
+    def screen(self):
+        return self.box.screenshot(self.decoder)
+
+    def wait_for(self, predicate, what, timeout=WAIT):
+        last = [None]
+
+        def check():
+            last[0] = self.screen()
+            return last[0] if predicate(last[0]) else None
+
+        try:
+            return wait_until(check, timeout, what)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; the screen:\n{last[0].dump()}") from None
+
+    # A run of the game from a batch file that notes its ERRORLEVEL and the
+    # break vectors before and after.
+    def run_game(self, items=TEST_ITEMS, setting=None):
+        files = {name: (TOOLS / name).read_bytes() for name in ("VECTORS.EXE", "DUMP.EXE")}
+        files["QBD.EXE"] = QBD.read_bytes()
+        lines = ["VECTORS > V1.TXT"]
+        if setting is None:
+            files["NKI/CLASSIC.NKI"] = items
+        else:
+            files["TEST.NKI"] = items
+            lines.append(f"SET {setting}=C:\\TEST.NKI")
+        lines += ["QBD", "DUMP > D.TXT", *errorlevel_lines("EL.TXT"), "VECTORS > V2.TXT"]
+        files["RUN.BAT"] = batch(*lines)
+        self.start(files, ["RUN"])
+        return self.wait_for(lambda s: s.text(12).startswith("Press any key to start."),
+                             "the title")
+
+    def assert_ended_at_the_prompt(self):
+        """Exit status 0, the screen cleared (as DUMP.EXE read it from B800h
+        straight after) and DOS's prompt back, the break vectors as they
+        were."""
+        after = self.box.wait_for_file("V2.TXT")
+        self.assertEqual(self.box.file("EL.TXT").strip(), b"0")
+        self.assertEqual(after, self.box.file("V1.TXT"))
+        self.assertRegex(after.decode(), r"^1B=[0-9A-F]+:[0-9A-F]+ 23=[0-9A-F]+:[0-9A-F]+ \r\n$")
+        self.assertEqual(self.box.file("D.TXT"), (" " * COLUMNS + "\r\n").encode() * ROWS)
+        # DOSBox's screenshot may still show rows above the prompt as they
+        # were before the game cleared them; B800h itself is blank (above).
+        self.wait_for(lambda s: any(s.text(r).startswith("C:\\>") for r in range(ROWS)),
+                      "DOS's prompt")
+
+    # The board.
+    @staticmethod
+    def board_shown(screen):
+        return screen.text(2) == "-" * 80
+
+    def start_playing(self):
+        self.box.keys("x")
+        screen = self.wait_for(self.board_shown, "the board")
+        robots = [(c, r) for r in range(3, 25) for c in range(80)
+                  if screen[(c, r)] == Cell("#", GREY, BLACK)]
+        if len(robots) == 1:
+            self.robot = robots[0]
+            return screen
+        # An item looks like the robot: the one that leaves a blank on a step
+        # is the robot.
+        for key in STEPS:
+            self.box.keys(key)
+            try:
+                after = self.wait_for(lambda s: s.rows != screen.rows, "a change", timeout=3)
+            except AssertionError:
+                continue  # the edge
+            left = [spot for spot in robots if after[spot].glyph == " "]
+            if left:
+                self.robot = self.moved(left[0], key)
+                return after
+            screen = after
+        self.fail("the robot is walled in by items that look like it")
+
+    @staticmethod
+    def moved(spot, key):
+        return spot[0] + STEPS[key][0], spot[1] + STEPS[key][1]
+
+    @staticmethod
+    def on_board(spot):
+        return 0 <= spot[0] < 80 and 3 <= spot[1] < 25
+
+    def walk_to(self, screen, wanted):
+        """The keys of a shortest walk over free cells to a spot that wanted
+        accepts, or None."""
+        paths = {self.robot: []}
+        queue = collections.deque([self.robot])
+        while queue:
+            spot = queue.popleft()
+            if wanted(spot):
+                return paths[spot]
+            for key in STEPS:
+                step = self.moved(spot, key)
+                if (self.on_board(step) and step not in paths
+                        and screen[step].glyph == " "):
+                    paths[step] = paths[spot] + [key]
+                    queue.append(step)
+        return None
+
+    def send_walk(self, keys):
+        for key in keys:
+            self.robot = self.moved(self.robot, key)
+        if keys:
+            self.box.keys(*keys)
+        return self.wait_for(lambda s: s[self.robot] == Cell("#", GREY, BLACK), "the walk's end")
+
+    def blank_message_line(self, screen):
+        """A touch shows by what it paints on the message line: a step off
+        and back blanks what an earlier one left there."""
+        if screen.text(1)[:72].strip() == "":
+            return screen
+        for key in STEPS:
+            away = self.moved(self.robot, key)
+            if self.on_board(away) and screen[away].glyph == " ":
+                self.send_walk([key, BACK[key]])
+                return self.wait_for(lambda s: s.text(1)[:72].strip() == "", "a blank message line")
+        self.fail("the robot is walled in by items")
+
+    def touch_items_until_kitten(self):
+        """Touches items, nearest first; each shows a line of the item file,
+        until the kitten starts the found sequence. Returns the time the
+        kitten's touch was sent."""
+        touched = set()
+        for _ in range(24):
+            screen = self.screen()
+
+            def untouched_item_next_to(spot):
+                for key in STEPS:
+                    item = self.moved(spot, key)
+                    if (self.on_board(item) and item not in touched and item != self.robot
+                            and screen[item].glyph != " "):
+                        return key
+                return None
+
+            path = self.walk_to(screen, lambda spot: untouched_item_next_to(spot) is not None)
+            self.assertIsNotNone(path, "an untouched item can be reached")
+            screen = self.send_walk(path)
+            screen = self.blank_message_line(screen)
+            key = untouched_item_next_to(self.robot)
+            touched.add(self.moved(self.robot, key))
+            sent = time.monotonic()
+            self.box.keys(key)
+            shown = self.wait_for(lambda s: s.text(1).strip() != "", "the touch's message")
+            message = shown.text(1)
+            if not message.startswith("test "):
+                return sent
+            self.assertIn(message[:72], SHOWN_LINES)
+            self.assertEqual(shown[self.robot], Cell("#", GREY, BLACK))
+        self.fail("touched every item and met no kitten")
+
+    # The tests.
+    def test_title_cell_for_cell_as_the_unix_edition_shows_it(self):
+        screen = self.run_game()
+        if UNIX_GAME is not None:
+            expected_rows = unix_title()
+        else:
+            expected_rows = []
+            for row in range(ROWS):
+                text, colour = TITLE_ROWS.get(row, ("", GREY))
+                expected_rows.append([Cell(g, colour, BLACK) for g in text] +
+                                     [Cell(" ", GREY, BLACK)] * (COLUMNS - len(text)))
+        for row in range(ROWS):
+            with self.subTest(row=row):
+                wrong = [c for c in range(COLUMNS)
+                         if not same_cell(screen.rows[row][c], expected_rows[row][c])]
+                self.assertEqual(wrong, [], f"row {row}: {screen.text(row)!r}")
+        self.assertEqual(screen.text(12).rstrip(), TITLE_ROWS[12][0])
+
+    def test_play_a_step_a_touch_the_edge_and_q(self):
+        self.run_game()
+        screen = self.start_playing()
+        self.assertEqual(screen.text(0).rstrip(), TITLE_ROWS[0][0])
+        items = sum(1 for r in range(3, 25) for c in range(80) if screen[(c, r)].glyph != " ")
+        self.assertEqual(items, 25, "24 items and the robot")
+
+        # A step onto a free cell moves the robot and leaves a blank.
+        key = next((k for k in STEPS if self.on_board(self.moved(self.robot, k))
+                    and screen[self.moved(self.robot, k)].glyph == " "), None)
+        self.assertIsNotNone(key, "the robot has a free cell beside it")
+        before = self.robot
+        screen = self.send_walk([key])
+        self.assertEqual(screen[before].glyph, " ")
+
+        # A touch shows the item's line of the test file, the robot stays.
+        path = self.walk_to(screen, lambda spot: any(
+            self.on_board(self.moved(spot, k)) and self.moved(spot, k) != self.robot
+            and screen[self.moved(spot, k)].glyph != " " for k in STEPS))
+        screen = self.blank_message_line(self.send_walk(path))
+        key = next(k for k in STEPS if self.on_board(self.moved(self.robot, k))
+                   and screen[self.moved(self.robot, k)].glyph != " ")
+        self.box.keys(key)
+        shown = self.wait_for(lambda s: s.text(1).strip() != "", "a description")
+        self.assertIn(shown.text(1)[:72], SHOWN_LINES)
+        self.assertEqual([shown[(c, 1)].fg for c in range(72) if shown[(c, 1)].glyph != " "],
+                         [GREY] * len(shown.text(1)[:72].rstrip().replace(" ", "")))
+        self.assertEqual(shown[self.robot], Cell("#", GREY, BLACK))
+
+        # Into the top edge: nothing changes, the message line included.
+        path = self.walk_to(shown, lambda spot: spot[1] == 3)
+        self.assertIsNotNone(path, "the top row can be reached")
+        at_edge = self.send_walk(path)
+        self.box.keys("Up", "Up")
+        time.sleep(1)
+        self.assertEqual(self.screen().rows, at_edge.rows)
+
+        self.box.keys("q")
+        self.assert_ended_at_the_prompt()
+
+    def test_ctrl_break_is_only_noted_and_ctrl_c_quits(self):
+        self.run_game()
+        screen = self.start_playing()
+        self.box.keys("ctrl+Pause")
+        key = next((k for k in STEPS if self.on_board(self.moved(self.robot, k))
+                    and screen[self.moved(self.robot, k)].glyph == " "), None)
+        self.assertIsNotNone(key, "the robot has a free cell beside it")
+        self.send_walk([key])  # the game goes on
+        self.assertIsNone(self.box.file("V2.TXT"))
+        self.box.keys("ctrl+c")
+        self.assert_ended_at_the_prompt()
+
+    def test_kitten_found_at_its_times_then_n(self):
+        self.run_game(setting="nki\\classic.nki")  # no NKI folder: only the override serves
+        self.start_playing()
+        touched = self.touch_items_until_kitten()
+        firsts = {}
+        deadline = time.monotonic() + WAIT
+        while "prompt" not in firsts and time.monotonic() < deadline:
+            screen = self.screen()
+            frame = screen.text(1)[72:80]
+            stage = None
+            if screen.text(0).startswith(PROMPT_TEXT):
+                stage = "prompt"
+            elif screen.text(1).startswith(FOUND_TEXT):
+                stage = "message"
+            elif frame.strip() and frame.index("#") in range(4):
+                stage = f"frame {frame.index('#') + 1}"
+            if stage is not None:
+                firsts.setdefault(stage, screen)
+        after = {stage: round(shot.taken - touched, 2) for stage, shot in firsts.items()}
+        print(f"\nfound sequence, seconds after the touch was sent: {after}", file=sys.stderr)
+        # Each stage shows no earlier than its time less one clock advance.
+        for stage, earliest in [("frame 2", 1), ("frame 3", 2), ("frame 4", 3), ("message", 4),
+                                ("prompt", 5)]:
+            with self.subTest(stage=stage):
+                self.assertIn(stage, firsts)
+                self.assertGreater(after[stage], earliest - 0.1)
+        message = firsts["message"]
+        self.assertEqual(message.rows[0][75:77], [Cell("\u2665", LIGHT_RED, BLACK)] * 2)
+        self.assertEqual([c.fg for c in message.rows[1][:35]],
+                         [GREY if g != " " else None for g in FOUND_TEXT])
+        self.box.keys("n")
+        self.assert_ended_at_the_prompt()
+
+    def test_keys_typed_during_the_animation_wait_their_turn(self):
+        self.run_game()
+        self.start_playing()
+        self.touch_items_until_kitten()
+        # y answers the prompt once it comes; q then ends the next game.
+        self.box.keys("y", "q")
+        self.assertIsNone(self.box.file("V2.TXT"), "the animation is still running")
+        self.assert_ended_at_the_prompt()
+
+    def test_command_lines_and_item_files(self):
+        """One batch of cases, each with its output and ERRORLEVEL in files
+        of its own. C:\\GAME holds the game and a good item file; the
+        override takes its place."""
+        override = "SET nki\\classic.nki="
+        cases = [
+            # name, folder, SET line, arguments, output, ERRORLEVEL
+            ("MISSING", "\\", None, "", LOAD_FAILURE, b"1"),  # not beside the program
+            ("SHORT", "\\GAME", override + "C:\\SHORT.NKI", "", LOAD_FAILURE, b"1"),
+            ("UPPER", "\\GAME", "SET NKI\\CLASSIC.NKI=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
+            ("MIXED", "\\GAME", "SET Nki\\Classic.Nki=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
+            ("ITEMS", "\\GAME", None, "--items C:\\SHORT.NKI", LOAD_FAILURE, b"1"),
+            ("VERSION", "\\GAME", None, "--version", b"quillbarrowdance 1.1.200\r\n", b"0"),
+            ("HELP", "\\GAME", None, "/?", None, b"0"),
+            ("BOGUS", "\\GAME", None, "--bogus", b"", b"2"),  # the complaint is on the screen
+        ]
+        lines = []
+        for name, folder, setting, arguments, _, _ in cases:
+            lines.append(f"CD {folder}")
+            if setting is not None:
+                lines.append(setting)
+            lines += [f"C:\\GAME\\QBD {arguments} > C:\\{name}.TXT",
+                      *errorlevel_lines(f"C:\\{name}.EL")]
+            if setting is not None:
+                lines.append(setting.split("=")[0] + "=")
+        lines.append("ECHO done > C:\\DONE.TXT")
+        self.start({"GAME/QBD.EXE": QBD.read_bytes(), "GAME/NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "SHORT.NKI": b"".join(TEST_ITEMS.split(b"\r\n")[:10]),
+                    "RUN.BAT": batch(*lines)}, ["RUN"])
+        self.box.wait_for_file("DONE.TXT")
+        for name, _, _, _, output, level in cases:
+            with self.subTest(case=name):
+                self.assertEqual(self.box.file(f"{name}.EL").strip(), level)
+                shown = self.box.file(f"{name}.TXT")
+                if output is None:
+                    self.assertTrue(shown.startswith(b"Usage: QBD [--items FILE]\r\n"), shown)
+                    self.assertNotIn(b"\r\r", shown)
+                    self.assertIn(b"SET NKI\\CLASSIC.NKI=", shown)
+                else:
+                    self.assertEqual(shown, output)
+
+    def test_a_screen_not_in_colour_text_mode_is_refused(self):
+        self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                           "RUN.BAT": batch("QBD", *errorlevel_lines("EL.TXT"))},
+                          ["RUN"], machine="hercules")
+        self.addCleanup(self.box.close)
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"1")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)  # e.g. -k kitten
