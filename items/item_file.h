@@ -22,9 +22,9 @@ using ItemTable = std::array<ItemEntry, item_count>;
 
 inline constexpr std::int32_t status_ok = 0;
 inline constexpr std::int32_t status_end_of_file = -1;
-inline constexpr std::int32_t status_refused = 9;       // the open or a read failed
-inline constexpr std::int32_t status_not_found = 21;    // nothing of that name exists
-inline constexpr std::int32_t status_hidden = 5;        // a folder on the way may not be searched
+inline constexpr std::int32_t status_refused = 9;     // the open or a read failed
+inline constexpr std::int32_t status_not_found = 21;  // nothing of that name exists
+inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may not be searched
 
 // Reads lines 1..count of the file named by path into table entries 1..count
 // (table must hold count entries) and always writes status.
