@@ -87,6 +87,11 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
         for (const char* unix_words :
              {"terminal", "env '", "/home", "nki/classic.nki", "installed"})
             EXPECT_EQ(run.output.find(unix_words), std::string::npos) << unix_words;
+        std::size_t start = 0;  // every line fits a console of 80 columns
+        for (std::size_t end; (end = run.output.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
+            EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
+        EXPECT_EQ(start, run.output.size()) << "every line ends with CR LF";
     }
 }
 
