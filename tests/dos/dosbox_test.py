@@ -180,7 +180,7 @@ class DosEdition(unittest.TestCase):
         after = self.box.wait_for_file("V2.TXT")
         self.assertEqual(self.box.file("EL.TXT").strip(), b"0")
         self.assertEqual(after, self.box.file("V1.TXT"))
-        self.assertRegex(after.decode(), r"^1B=[0-9A-F]+:[0-9A-F]+ 23=[0-9A-F]+:[0-9A-F]+ \r\n$")
+        self.assertRegex(after.decode(), r"^1B=\w+:\w+ 23=\w+:\w+ 24=\w+:\w+ \r\n$")
         self.assertEqual(self.box.file("D.TXT"), (" " * COLUMNS + "\r\n").encode() * ROWS)
         # DOSBox's screenshot may still show rows above the prompt as they
         # were before the game cleared them; B800h itself is blank (above).

@@ -240,8 +240,7 @@ TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
         EXPECT_EQ(screen.row_text(row), padded(at < lines.size() ? lines[at] : "", 80))
             << "row " << row;
     }
-    EXPECT_TRUE(pane.cursor_visible());
-    EXPECT_EQ(pane.tmux({"display", "-p", "-t", "e2e", "#{alternate_on}#{keypad_flag}"}), "00\n");
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes);
     EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
 }
 
