@@ -38,7 +38,7 @@ inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may
 // known; the file is not opened either. Status 9:
 // the system will not open the name as a file (a directory, no read
 // permission, a name of console::native_path_capacity bytes or more, or one
-// holding a NUL). Both leave the table untouched.
+// holding a NUL). All of these leave the table untouched.
 // Otherwise the file is opened read-only, each line read in turn: a line ends
 // at LF or CR LF; a CR before any other byte (Ctrl-Z included) is a
 // character, a CR as the file's last byte is dropped; Ctrl-Z ends the file;

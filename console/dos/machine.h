@@ -124,8 +124,9 @@ bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count);
 // Ends the program (INT 21h AH=4Ch) after giving back the break vectors.
 [[noreturn]] void terminate(std::uint8_t status);
 
-// The break vectors: taken over by handlers that only note a break, given
-// back on every way out.
+// The break vectors (INT 1Bh, 23h): taken over by a handler that only notes
+// a break, with DOS's critical-error vector (INT 24h), and given back on
+// every way out.
 void take_break_vectors();
 void give_back_break_vectors();
 bool break_noted();

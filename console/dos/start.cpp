@@ -1,8 +1,9 @@
 // The program's first and last instructions under DOS. DOS loads the .EXE
 // with SS:SP from its header (SS is our data segment) and DS = ES = the
-// PSP; the entry makes DS and ES the data segment too, clears the BSS,
-// fills the free stack with a pattern (its high-water mark can be read
-// later), then calls dos_prepare, main and exit.
+// PSP. The entry first makes sure of a 386, in 8086 code, since everything
+// after uses 32-bit registers; then makes DS and ES the data segment too,
+// clears the BSS, fills the free stack with a pattern (its high-water mark
+// can be read later), and calls dos_prepare, main and exit.
 #include <cstdint>
 
 #include "console/dos/machine.h"
@@ -24,6 +25,36 @@ asm(R"(
     .code16
     .globl dos_entry
 dos_entry:
+    pushfw
+    popw %bx
+    movw %bx, %ax
+    andw $0x0FFF, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    andw $0xF000, %ax
+    cmpw $0xF000, %ax
+    je no_386
+    movw %bx, %ax
+    orw $0x7000, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    pushw %bx
+    popfw
+    testw $0x7000, %ax
+    jnz is_386
+no_386:
+    movw %ss, %ax
+    movw %ax, %ds
+    movw $needs_386, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw $0x4C01, %ax
+    int $0x21
+is_386:
     movw %ds, %dx
     movw %ss, %ax
     movw %ax, %ds
@@ -51,6 +82,10 @@ dos_entry:
     calll main
     pushl %eax
     calll exit
+    .popsection
+    .pushsection .rodata.dos_entry,"a",@progbits
+needs_386:
+    .ascii "quillbarrowdance needs a 386 or later\r\n$"
     .popsection
 )");
 

@@ -24,6 +24,11 @@ void headless_push_key(ScriptedKey key);
 // read with an empty queue and no source is a broken test script: it aborts.
 // The keys go to the game one at a time, as it reads them.
 using KeySource = ScriptedKey (*)();
+
+// What a source returns when its script has no key for the read: the test
+// then ends at once with one message, instead of handing the game a key it
+// may ignore for ever (a wrong answer at the prompt).
+inline constexpr ScriptedKey no_scripted_key{0, -1, 0};
 void headless_set_key_source(KeySource source);
 
 // Character and attribute bytes of cell index 0..1999.

@@ -152,7 +152,9 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
             return 0;
         }
         if (key_source == nullptr) fail("the key script ran out");
-        push(key_source());
+        const ScriptedKey next = key_source();
+        if (next.scan_code < 0) fail("the key script has no key for this read");
+        push(next);
     }
     keys[0] = pop();
     ++key_reads;

@@ -16,6 +16,8 @@ namespace {
 
 struct sigaction previous_sigint {};
 BreakNote break_note = nullptr;  // set before the handler goes in
+bool break_handler_in = false;
+bool break_handler_refused = false;
 
 void on_break(int) {
     break_note();
@@ -64,12 +66,19 @@ void host_install_break_handlers(BreakNote note) {
     action.sa_handler = on_break;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous_sigint);
+    break_handler_in = sigaction(SIGINT, &action, &previous_sigint) == 0;
+    break_handler_refused = !break_handler_in;
 }
 
 void host_remove_break_handlers() {
-    sigaction(SIGINT, &previous_sigint, nullptr);
+    if (break_handler_in) sigaction(SIGINT, &previous_sigint, nullptr);
+    break_handler_in = false;
+    break_handler_refused = false;
     posix::close_break_wake();
+}
+
+bool terminal::break_handler_refused_at_start() {
+    return break_handler_refused;
 }
 
 }  // namespace console

@@ -29,6 +29,7 @@
 #include "console/terminal/key_table.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/presenter.h"
+#include "console/terminal/refusals.h"
 #include "console/terminal/terminal_guard.h"
 #include "console/terminal/terminfo.h"
 
@@ -38,6 +39,9 @@ namespace {
 
 bool active = false;                        // between a successful host_start and host_stop
 const std::uint8_t* shown_cells = nullptr;  // what host_start was given
+// The terminal is in the game's modes; not while stopped, nor while the game
+// goes on as a background job.
+bool taken = false;
 
 termios saved_modes{};
 bool cursor_wanted = false;
@@ -197,7 +201,8 @@ void query_size() {
 // are keys), no output processing. Of the signal keys only the suspend key
 // stays, as in vim and less: it stops the game through SIGTSTP; Ctrl-C and
 // Ctrl-\ are keys. Input already typed stays, also when the game stops.
-void enter_raw_mode() {
+// False when the terminal refuses the modes.
+[[nodiscard]] bool enter_raw_mode() {
     termios raw = saved_modes;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
@@ -212,25 +217,48 @@ void enter_raw_mode() {
 #endif
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    return tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0;
 }
 
-void enter_terminal() {
-    enter_raw_mode();
+[[noreturn]] void end_by_signal(int signal_number);
+
+// Takes the terminal for the game and paints it whole. False, nothing sent,
+// when the terminal refuses raw mode.
+[[nodiscard]] bool enter_terminal() {
+    if (!enter_raw_mode()) return false;
     write_to_terminal(enter_bytes.data(), enter_length);
     arm_terminal_restore();
     query_size();
     presenter_forget(false);
+    taken = true;
+    return true;
+}
+
+void give_terminal_back() {
+    if (taken) restore_terminal();
+    taken = false;
+}
+
+/*
+ * After a continue: take the terminal again and paint it whole, since the
+ * shell may have used it meanwhile; but a background job leaves it to the
+ * shell until a later continue (fg) finds the game in the foreground. A
+ * terminal that refuses raw mode now is gone: the game ends as at a hang-up.
+ */
+void take_terminal_back() {
+    if (terminal_in_background()) {
+        taken = false;  // the shell has put its own modes back
+        return;
+    }
+    if (!enter_terminal()) end_by_signal(SIGHUP);
 }
 
 /*
  * A stop, by the suspend key or SIGTSTP from outside: put the terminal back
- * as the shell had it, stop as the default action would, and on continuing
- * take the terminal again and paint it whole, since the shell may have used
- * it meanwhile.
+ * as the shell had it and stop as the default action would.
  */
 void suspend() {
-    restore_terminal();
+    give_terminal_back();
     struct sigaction stop_action {};
     struct sigaction ours {};
     stop_action.sa_handler = SIG_DFL;
@@ -238,10 +266,9 @@ void suspend() {
     sigaction(SIGTSTP, &stop_action, &ours);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
-    enter_terminal();
 }
 
-void end_by_signal(int signal_number) {
+[[noreturn]] void end_by_signal(int signal_number) {
     host_stop();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -253,12 +280,17 @@ void end_by_signal(int signal_number) {
 
 void handle_signals() {
     if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+    bool continued = false;
     if (take_stop()) {
         suspend();
-        take_continue();  // the continue of our own stop: already back
+        continued = true;
     }
-    if (take_continue()) enter_terminal();  // stopped by something else
-    if (take_resize()) query_size();
+    continued = take_continue() || continued;  // also after a stop by something else
+    // kill %1 sends its signal, then SIGCONT: the game ends by it without
+    // taking anything back.
+    if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+    if (continued) take_terminal_back();
+    if (take_resize() && taken) query_size();
 }
 
 // The wait in progress puts its keys here. It reads only while keys has
@@ -309,7 +341,7 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
     keys_taken = 0;
     quit_asked = false;
     handle_signals();
-    present();
+    if (taken) present();
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
@@ -317,8 +349,9 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
         timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    // Without room the input stays where it is, unread.
-    const bool room = keys.size() >= queue_reserve;
+    // Without room the input stays where it is, unread; a background job
+    // reads nothing, which would stop it (SIGTTIN).
+    const bool room = taken && keys.size() >= queue_reserve;
     if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
@@ -340,18 +373,20 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
         error_text = "standard input and output must be a terminal";
         return terminal_missing;
     }
+    if (break_handler_refused_at_start()) {
+        error_text = "cannot watch for breaks";
+        return terminal_unguarded;
+    }
     if (const std::int32_t guarded = install_terminal_guard(); guarded != guard_installed) {
-        error_text = guarded == guard_no_wake_pipe      ? "cannot open the pipe that wakes its wait"
-                     : guarded == guard_no_signal_stack ? "cannot give its crash handler a stack"
-                                                        : "cannot watch for signals";
+        error_text = guard_refusal(guarded);
         return terminal_unguarded;
     }
     std::setlocale(LC_CTYPE, "");
     tzset();  // the time of day's zone, loaded now rather than in the first delay
-    if (!load_terminfo()) {
+    if (const TerminfoLoad load = load_terminfo(); load != TerminfoLoad::loaded) {
+        error_text = terminfo_refusal(load);  // with the descriptors still held
         remove_terminal_guard();
-        error_text = "terminfo does not know this terminal; check TERM";
-        return terminal_unknown;
+        return load == TerminfoLoad::hardcopy ? terminal_no_screen : terminal_unknown;
     }
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0 || !take_capabilities()) {
         unload_terminfo();
@@ -361,7 +396,12 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
     }
     shown_cells = cells.data();
     cursor_wanted = false;  // enter_terminal hides it
-    enter_terminal();
+    if (!enter_terminal()) {
+        unload_terminfo();
+        remove_terminal_guard();
+        error_text = "the terminal refuses the modes the game needs";
+        return terminal_no_screen;
+    }
     active = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
@@ -374,8 +414,8 @@ void host_stop() {
     // The last frame too: a terminal without an alternate screen keeps it.
     // Not at an ending signal, whose brief time goes to the restore: the
     // terminal may be taking nothing.
-    if (ending_signal() == 0) present();
-    restore_terminal();
+    if (ending_signal() == 0 && taken) present();
+    give_terminal_back();
     unload_terminfo();
     remove_terminal_guard();
 }

@@ -334,9 +334,24 @@ void arm_terminal_restore() {
 
 void restore_terminal() {
     armed = 0;
+    // The shell that took the terminal back has put its own modes back too.
+    if (terminal_in_background()) return;
+    // Should the terminal be taken from us meanwhile, the restore goes ahead
+    // rather than stopping the program at its end.
+    sigset_t tty_output{};
+    sigset_t previous{};
+    sigemptyset(&tty_output);
+    sigaddset(&tty_output, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &tty_output, &previous);
     write_to_terminal(restore_bytes.data(), restore_length);
     // Waiting for the output to drain could last for ever on a stalled line.
     tcsetattr(STDIN_FILENO, bounded() ? TCSANOW : TCSADRAIN, &saved_modes);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool terminal_in_background() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground != getpgrp();
 }
 
 int ending_signal() {

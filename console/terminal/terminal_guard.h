@@ -55,8 +55,20 @@ void arm_terminal_restore();
 // Writes the restore bytes and puts the saved modes back, then disarms.
 // Async-signal-safe: poll, write and tcsetattr only. After an ending signal
 // or a crash the attempt is bounded: the modes come back even while the
-// terminal takes no output.
+// terminal takes no output. A background job (terminal_in_background) leaves
+// the terminal alone, and the restore never stops the program (SIGTTOU is
+// blocked around it).
 void restore_terminal();
+
+// Whether the terminal's foreground is another process group now: the game
+// goes on as a background job (continued by bg, or by the SIGCONT that kill
+// %1 sends), and the shell has the terminal. A terminal that names no
+// foreground counts as the game's. Async-signal-safe.
+bool terminal_in_background();
+
+// Whether host_install_break_handlers was refused its SIGINT handler: a
+// break from outside would then end the game, not be noted.
+bool break_handler_refused_at_start();
 
 // What the handlers noted, each taken (and cleared) on its own: a stop asked
 // for, a continue, a resize. An ending signal stays noted: the end is final.

@@ -35,9 +35,12 @@ bool flag(const char* name) {
 
 }  // namespace
 
-bool load_terminfo() {
+TerminfoLoad load_terminfo() {
     int status = 0;
-    return setupterm(nullptr, STDOUT_FILENO, &status) == 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) == 0) return TerminfoLoad::loaded;
+    return status == 1  ? TerminfoLoad::hardcopy
+           : status < 0 ? TerminfoLoad::no_database
+                        : TerminfoLoad::unknown;
 }
 
 void unload_terminfo() {

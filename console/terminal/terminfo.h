@@ -13,9 +13,17 @@
 
 namespace console::terminal {
 
+// What load_terminfo found, as setupterm tells it.
+enum class TerminfoLoad : std::uint8_t {
+    loaded,
+    unknown,      // no description of that name (or none could be read)
+    hardcopy,     // a printing terminal: no screen to hold the game
+    no_database,  // no terminfo database at all
+};
+
 // Reads the description of the terminal on standard output, as TERM names
-// it. False when terminfo does not know it; nothing is then kept.
-[[nodiscard]] bool load_terminfo();
+// it. Anything but loaded keeps nothing.
+[[nodiscard]] TerminfoLoad load_terminfo();
 
 // Lets the description go. Safe when none is loaded.
 void unload_terminfo();

@@ -146,6 +146,27 @@ TEST_F(Console, WaitKeyReturnsKeysInTheOrderStruck) {
     EXPECT_EQ(console::headless_key_reads(), 4);
 }
 
+console::ScriptedKey no_key() {
+    return console::no_scripted_key;
+}
+
+// A script without the key the game waits for ends the test at once, with
+// one message, however the game would go on asking.
+TEST_F(Console, AReadTheScriptHasNoKeyForEndsTheTest) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            console::headless_set_key_source(no_key);
+            for (;;) static_cast<void>(console::wait_key());
+        },
+        "^headless console: the key script has no key for this read\n$");
+    EXPECT_DEATH(
+        {
+            for (;;) static_cast<void>(console::wait_key());
+        },
+        "^headless console: the key script ran out\n$");
+}
+
 TEST_F(Console, KeysStruckDuringADelayWaitInOrder) {
     console::headless_push_key({'a', 0x1E, 0});
     console::headless_push_key({'b', 0x30, 0});

@@ -44,9 +44,9 @@ def wait_until(predicate, timeout, what):
 
 
 class Screen:
-    def __init__(self, rows, taken):
+    def __init__(self, rows, written):
         self.rows = rows
-        self.taken = taken  # time.monotonic() when the capture was asked for
+        self.written = written  # time.time() when DOSBox wrote the screenshot
 
     def text(self, row):
         return "".join(cell.glyph for cell in self.rows[row])
@@ -96,7 +96,7 @@ class Decoder:
                     return Cell(glyph, self.palette.get(fg), self.palette.get(bg))
         return Cell("\ufffd", None, None)  # the cursor's cell, or no glyph of ours
 
-    def screen(self, image, taken):
+    def screen(self, image, written):
         if image.size != (COLUMNS * CELL_W, ROWS * CELL_H):
             raise AssertionError(f"a screenshot of {image.size}, not 80x25 text")
         pixels = image.convert("RGB").tobytes()
@@ -110,7 +110,7 @@ class Decoder:
                     self.known[key] = self.cell(block)
                 row.append(self.known[key])
             rows.append(row)
-        return Screen(rows, taken)
+        return Screen(rows, written)
 
 
 class DosBox:
@@ -120,14 +120,8 @@ class DosBox:
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-dosbox-"))
         self.drive = self.folder / "c"
         self.captures = self.folder / "captures"
-        self.drive.mkdir()
-        self.captures.mkdir()
-        for name, content in files.items():
-            path = self.drive / name
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(content)
-        config = self.folder / "dosbox.conf"
-        config.write_text(
+        self.config = self.folder / "dosbox.conf"
+        self.config.write_text(
             "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
             f"[dosbox]\nmachine={machine}\ncaptures={self.captures}\nmemsize=4\n"
             "[render]\nframeskip=0\naspect=false\nscaler=none\n"
@@ -135,10 +129,31 @@ class DosBox:
             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
             "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
             "[dos]\nkeyboardlayout=none\n")
+        # A DOSBox whose window never shows (seen once with several starting
+        # at a time) is started again from a fresh folder.
+        for _ in range(3):
+            self.launch(files, commands)
+            try:
+                self.window = wait_until(self.find_window, WAIT / 3, "the DOSBox window")
+                return
+            except AssertionError:
+                self.stop()
+        log = (self.folder / "dosbox.log").read_text(errors="replace")
+        shutil.rmtree(self.folder, ignore_errors=True)
+        raise AssertionError(f"DOSBox shows no window; its output:\n{log}")
+
+    def launch(self, files, commands):
+        for folder in (self.drive, self.captures):
+            shutil.rmtree(folder, ignore_errors=True)
+            folder.mkdir()
+        for name, content in files.items():
+            path = self.drive / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(content)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp"], pass_fds=[write_end],
+             "-nolisten", "tcp"], pass_fds=[write_end], stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display:
@@ -146,12 +161,18 @@ class DosBox:
         self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
                         HOME=str(self.folder))
         self.env.pop("SDL_VIDEODRIVER", None)
-        arguments = ["dosbox", "-conf", str(config), "-c", f"mount c {self.drive}", "-c", "c:"]
+        arguments = ["dosbox", "-conf", str(self.config), "-c", f"mount c {self.drive}",
+                     "-c", "c:"]
         for command in commands:
             arguments += ["-c", command]
-        self.dosbox = subprocess.Popen(arguments, env=self.env, cwd=self.folder,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = wait_until(self.find_window, WAIT, "the DOSBox window")
+        with open(self.folder / "dosbox.log", "wb") as log:
+            self.dosbox = subprocess.Popen(arguments, env=self.env, cwd=self.folder,
+                                           stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+    def stop(self):
+        for process in (self.dosbox, self.xvfb):
+            process.kill()
+            process.wait()
 
     def find_window(self):
         found = subprocess.run(["xdotool", "search", "--name", "DOSBox"], env=self.env,
@@ -159,9 +180,7 @@ class DosBox:
         return found.stdout.split()[0] if found.stdout.split() else None
 
     def close(self):
-        for process in (self.dosbox, self.xvfb):
-            process.kill()
-            process.wait()
+        self.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def keys(self, *names):
@@ -169,18 +188,19 @@ class DosBox:
                        env=self.env, check=True, capture_output=True)
 
     def capture(self):
-        """A new screenshot as an image, and when it was asked for. A request
-        DOSBox missed (while it starts, say) is repeated."""
+        """A new screenshot as an image, and when DOSBox wrote it (time.time()),
+        which is when the screen looked so. A request DOSBox missed (while it
+        starts, say) is repeated."""
         before = set(self.captures.iterdir())
         for _ in range(WAIT):
-            taken = time.monotonic()
             self.keys("ctrl+F5")
-            deadline = taken + 2
+            deadline = time.monotonic() + 2
             while time.monotonic() < deadline:
                 new = set(self.captures.iterdir()) - before
                 if new:
                     path = new.pop()
-                    return wait_until(lambda: self.image(path), WAIT, "the PNG"), taken
+                    image = wait_until(lambda: self.image(path), WAIT, "the PNG")
+                    return image, path.stat().st_mtime
                 time.sleep(0.02)
         raise AssertionError("DOSBox writes no screenshots")
 

@@ -16,19 +16,31 @@ import subprocess
 import sys
 import time
 import unittest
-
+import zipfile
 
 from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, WHITE, Cell,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
-BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/dos").resolve()
-UNIX_GAME = pathlib.Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else None
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-QBD = BUILD / "game" / "QBD.EXE"
-TOOLS = BUILD / "tests" / "dos"
+QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
+
+
+def configure(build, unix_game=None):
+    """Where the DOS build's programs are, the version it was built with
+    (from the header CMake writes), and the Unix edition's game."""
+    global QBD, TOOLS, UNIX_GAME, ZIP, VERSION
+    build = pathlib.Path(build).resolve()
+    header = (build / "generated" / "game" / "version.h").read_text()
+    VERSION = re.search(r'version_text = "([^"]+)"', header).group(1)
+    QBD = build / "game" / "QBD.EXE"
+    ZIP = build / f"quillbarrowdance-{VERSION}-dos.zip"
+    TOOLS = build / "tests" / "dos"
+    UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
+    TITLE_ROWS[0] = ("quillbarrowdance, v. " + VERSION, GREY)
+
 
 TITLE_ROWS = {
-    0: ("quillbarrowdance, v. 1.1.200", GREY),
+    0: None,  # the title and version: configure
     1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
     2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
     4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
@@ -146,7 +158,7 @@ class DosEdition(unittest.TestCase):
 
     # A run of the game from a batch file that notes its ERRORLEVEL and the
     # break vectors before and after.
-    def run_game(self, items=TEST_ITEMS, setting=None):
+    def run_game(self, items=TEST_ITEMS, setting=None, command="QBD"):
         files = {name: (TOOLS / name).read_bytes() for name in ("VECTORS.EXE", "DUMP.EXE")}
         files["QBD.EXE"] = QBD.read_bytes()
         lines = ["VECTORS > V1.TXT"]
@@ -155,7 +167,7 @@ class DosEdition(unittest.TestCase):
         else:
             files["TEST.NKI"] = items
             lines.append(f"SET {setting}=C:\\TEST.NKI")
-        lines += ["QBD", "DUMP > D.TXT", *errorlevel_lines("EL.TXT"), "VECTORS > V2.TXT"]
+        lines += [command, "DUMP > D.TXT", *errorlevel_lines("EL.TXT"), "VECTORS > V2.TXT"]
         files["RUN.BAT"] = batch(*lines)
         self.start(files, ["RUN"])
         return self.wait_for(lambda s: s.text(12).startswith("Press any key to start."),
@@ -168,7 +180,7 @@ class DosEdition(unittest.TestCase):
         after = self.box.wait_for_file("V2.TXT")
         self.assertEqual(self.box.file("EL.TXT").strip(), b"0")
         self.assertEqual(after, self.box.file("V1.TXT"))
-        self.assertRegex(after.decode(), r"^1B=[0-9A-F]+:[0-9A-F]+ 23=[0-9A-F]+:[0-9A-F]+ \r\n$")
+        self.assertRegex(after.decode(), r"^1B=\w+:\w+ 23=\w+:\w+ 24=\w+:\w+ \r\n$")
         self.assertEqual(self.box.file("D.TXT"), (" " * COLUMNS + "\r\n").encode() * ROWS)
         # DOSBox's screenshot may still show rows above the prompt as they
         # were before the game cleared them; B800h itself is blank (above).
@@ -250,7 +262,7 @@ class DosEdition(unittest.TestCase):
     def touch_items_until_kitten(self):
         """Touches items, nearest first; each shows a line of the item file,
         until the kitten starts the found sequence. Returns the time the
-        kitten's touch was sent."""
+        kitten's touch was sent (time.time())."""
         touched = set()
         for _ in range(24):
             screen = self.screen()
@@ -269,7 +281,7 @@ class DosEdition(unittest.TestCase):
             screen = self.blank_message_line(screen)
             key = untouched_item_next_to(self.robot)
             touched.add(self.moved(self.robot, key))
-            sent = time.monotonic()
+            sent = time.time()
             self.box.keys(key)
             shown = self.wait_for(lambda s: s.text(1).strip() != "", "the touch's message")
             message = shown.text(1)
@@ -278,6 +290,25 @@ class DosEdition(unittest.TestCase):
             self.assertIn(message[:72], SHOWN_LINES)
             self.assertEqual(shown[self.robot], Cell("#", GREY, BLACK))
         self.fail("touched every item and met no kitten")
+
+    def found_sequence_times(self, touched):
+        """The first screenshot of each stage of the found sequence, and its
+        time in seconds after touched (the time.time() the touch was sent)."""
+        firsts = {}
+        deadline = time.monotonic() + WAIT
+        while "prompt" not in firsts and time.monotonic() < deadline:
+            screen = self.screen()
+            frame = screen.text(1)[72:80]
+            stage = None
+            if screen.text(0).startswith(PROMPT_TEXT):
+                stage = "prompt"
+            elif screen.text(1).startswith(FOUND_TEXT):
+                stage = "message"
+            elif frame.strip() and frame.index("#") in range(4):
+                stage = f"frame {frame.index('#') + 1}"
+            if stage is not None:
+                firsts.setdefault(stage, screen)
+        return firsts, {stage: round(shot.written - touched, 2) for stage, shot in firsts.items()}
 
     # The tests.
     def test_title_cell_for_cell_as_the_unix_edition_shows_it(self):
@@ -326,13 +357,17 @@ class DosEdition(unittest.TestCase):
                          [GREY] * len(shown.text(1)[:72].rstrip().replace(" ", "")))
         self.assertEqual(shown[self.robot], Cell("#", GREY, BLACK))
 
-        # Into the top edge: nothing changes, the message line included.
-        path = self.walk_to(shown, lambda spot: spot[1] == 3)
+        # Into the top edge twice: the robot stays, as the step down after
+        # shows, which lands one row below the edge and changes nothing else.
+        path = self.walk_to(shown, lambda spot: spot[1] == 3 and shown[(spot[0], 4)].glyph == " ")
         self.assertIsNotNone(path, "the top row can be reached")
-        at_edge = self.send_walk(path)
+        at_edge = self.blank_message_line(self.send_walk(path))
+        top = self.robot
         self.box.keys("Up", "Up")
-        time.sleep(1)
-        self.assertEqual(self.screen().rows, at_edge.rows)
+        below = self.send_walk(["Down"])
+        changed = {(c, r) for r in range(ROWS) for c in range(COLUMNS)
+                   if below[(c, r)] != at_edge[(c, r)]}
+        self.assertEqual(changed, {top, self.robot})
 
         self.box.keys("q")
         self.assert_ended_at_the_prompt()
@@ -352,29 +387,17 @@ class DosEdition(unittest.TestCase):
     def test_kitten_found_at_its_times_then_n(self):
         self.run_game(setting="nki\\classic.nki")  # no NKI folder: only the override serves
         self.start_playing()
-        touched = self.touch_items_until_kitten()
-        firsts = {}
-        deadline = time.monotonic() + WAIT
-        while "prompt" not in firsts and time.monotonic() < deadline:
-            screen = self.screen()
-            frame = screen.text(1)[72:80]
-            stage = None
-            if screen.text(0).startswith(PROMPT_TEXT):
-                stage = "prompt"
-            elif screen.text(1).startswith(FOUND_TEXT):
-                stage = "message"
-            elif frame.strip() and frame.index("#") in range(4):
-                stage = f"frame {frame.index('#') + 1}"
-            if stage is not None:
-                firsts.setdefault(stage, screen)
-        after = {stage: round(shot.taken - touched, 2) for stage, shot in firsts.items()}
+        firsts, after = self.found_sequence_times(self.touch_items_until_kitten())
         print(f"\nfound sequence, seconds after the touch was sent: {after}", file=sys.stderr)
-        # Each stage shows no earlier than its time less one clock advance.
-        for stage, earliest in [("frame 2", 1), ("frame 3", 2), ("frame 4", 3), ("message", 4),
-                                ("prompt", 5)]:
+        # A stage after n waits of a second shows no earlier than that: each
+        # wait ends at the clock advance nearest its end, up to half an advance
+        # and a hundredth early, and the first may begin up to an advance
+        # after its clock reading.
+        for stage, waits in [("frame 2", 1), ("frame 3", 2), ("frame 4", 3), ("message", 4),
+                             ("prompt", 5)]:
             with self.subTest(stage=stage):
                 self.assertIn(stage, firsts)
-                self.assertGreater(after[stage], earliest - 0.1)
+                self.assertGreater(after[stage], waits * 0.96 - 0.06)
         message = firsts["message"]
         self.assertEqual(message.rows[0][75:77], [Cell("\u2665", LIGHT_RED, BLACK)] * 2)
         self.assertEqual([c.fg for c in message.rows[1][:35]],
@@ -396,6 +419,7 @@ class DosEdition(unittest.TestCase):
         of its own. C:\\GAME holds the game and a good item file; the
         override takes its place."""
         override = "SET nki\\classic.nki="
+        version_line = f"quillbarrowdance {VERSION}\r\n".encode()
         cases = [
             # name, folder, SET line, arguments, output, ERRORLEVEL
             ("MISSING", "\\", None, "", LOAD_FAILURE, b"1"),  # not beside the program
@@ -403,7 +427,7 @@ class DosEdition(unittest.TestCase):
             ("UPPER", "\\GAME", "SET NKI\\CLASSIC.NKI=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
             ("MIXED", "\\GAME", "SET Nki\\Classic.Nki=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
             ("ITEMS", "\\GAME", None, "--items C:\\SHORT.NKI", LOAD_FAILURE, b"1"),
-            ("VERSION", "\\GAME", None, "--version", b"quillbarrowdance 1.1.200\r\n", b"0"),
+            ("VERSION", "\\GAME", None, "--version", version_line, b"0"),
             ("HELP", "\\GAME", None, "/?", None, b"0"),
             ("BOGUS", "\\GAME", None, "--bogus", b"", b"2"),  # the complaint is on the screen
         ]
@@ -432,6 +456,18 @@ class DosEdition(unittest.TestCase):
                 else:
                     self.assertEqual(shown, output)
 
+    def test_the_zip_unpacked_plays(self):
+        with zipfile.ZipFile(ZIP) as package:
+            files = {name: package.read(name) for name in package.namelist()}
+        self.assertEqual(sorted(files), ["LICENSE.TXT", "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
+        self.assertEqual(files["QBD.EXE"], QBD.read_bytes())
+        for name in ("LICENSE.TXT", "NKI/CLASSIC.NKI", "README.TXT"):
+            with self.subTest(name=name):
+                self.assertNotIn(b"\n", files[name].replace(b"\r\n", b""), "CR LF only")
+        self.assertIn(b"MIT", files["LICENSE.TXT"])
+        self.start({**files, "RUN.BAT": batch("QBD")}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
+
     def test_a_screen_not_in_colour_text_mode_is_refused(self):
         self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
                            "RUN.BAT": batch("QBD", *errorlevel_lines("EL.TXT"))},
@@ -441,4 +477,5 @@ class DosEdition(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    configure(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)  # e.g. -k kitten

@@ -1,11 +1,12 @@
-// Prints the break vectors INT 1Bh and 23h as segment:offset, one line.
+// Prints the vectors the game takes over, INT 1Bh, 23h and 24h, as
+// segment:offset on one line.
 #include <cstdint>
 #include <cstdio>
 
 #include "console/dos/machine.h"
 
 int main() {
-    constexpr std::uint16_t numbers[] = {0x1B, 0x23};
+    constexpr std::uint16_t numbers[] = {0x1B, 0x23, 0x24};
     for (const std::uint16_t number : numbers) {
         const auto offset = dos::peek_word(0, static_cast<std::uint16_t>(4 * number));
         const auto segment = dos::peek_word(0, static_cast<std::uint16_t>(4 * number + 2));

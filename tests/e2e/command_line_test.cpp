@@ -240,8 +240,7 @@ TEST_P(Options, AnswerOnTheirStreamWithoutTheTerminal) {
         EXPECT_EQ(screen.row_text(row), padded(at < lines.size() ? lines[at] : "", 80))
             << "row " << row;
     }
-    EXPECT_TRUE(pane.cursor_visible());
-    EXPECT_EQ(pane.tmux({"display", "-p", "-t", "e2e", "#{alternate_on}#{keypad_flag}"}), "00\n");
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes);
     EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
 }
 
@@ -349,6 +348,7 @@ struct LookupCase {
     File override;   // the file the override variable names, none: not set
     bool loads;
     bool closed_folder = false;  // the player may not search the current directory
+    const char* why = nullptr;   // how the line on standard error ends, where it matters
 };
 
 const std::vector<LookupCase> lookup_cases = {
@@ -359,15 +359,17 @@ const std::vector<LookupCase> lookup_cases = {
     {"installed, found along PATH: its own copy", Game::installed_by_name, File::none, File::good,
      File::none, File::none, true},
     {"installed: it is really its own copy that is read", Game::installed_by_name, File::none,
-     File::short_by_one, File::none, File::none, false},
+     File::short_by_one, File::none, File::none, false, false,
+     "/classic.nki: 199 lines; at least 200 are needed\n"},
     {"installed: the current directory comes first", Game::installed_by_name, File::short_by_one,
      File::good, File::none, File::none, false},
     {"installed, started through a link elsewhere", Game::installed_by_link, File::none, File::good,
      File::none, File::none, true},
     {"installed, started by a relative path", Game::installed_by_relative_path, File::none,
      File::good, File::none, File::none, true},
-    {"installed, and neither file exists", Game::installed_by_name, File::none, File::none,
-     File::none, File::none, false},
+    {"installed, and neither file exists: the name it looks for is the one named",
+     Game::installed_by_name, File::none, File::none, File::none, File::none, false, false,
+     "quillbarrowdance: nki/classic.nki: No such file or directory\n"},
     {"--items plays with that file", Game::build_tree, File::none, File::none, File::good,
      File::none, true},
     {"--items comes before the current directory", Game::build_tree, File::good, File::none,
@@ -438,8 +440,11 @@ TEST(ItemLookup, OverrideThenItemsThenCurrentDirectoryThenInstalledCopy) {
         if (c.game == Game::installed_by_relative_path)
             program = fs::relative(tree.command(), folder.path()).string();
 
-        EXPECT_EQ(loaded(run_plain(program, arguments, folder.path(), environment, launch)),
-                  c.loads);
+        const Outcome run = run_plain(program, arguments, folder.path(), environment, launch);
+        EXPECT_EQ(loaded(run), c.loads);
+        if (c.why != nullptr) {
+            EXPECT_TRUE(run.err.ends_with(c.why)) << run.err;
+        }
     }
 }
 

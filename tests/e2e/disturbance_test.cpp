@@ -151,6 +151,74 @@ INSTANTIATE_TEST_SUITE_P(Matrix, Stops,
                              return info.param.name;
                          });
 
+struct StoppedEndCase {
+    const char* name;
+    bool typed;  // Ctrl-Z at the keyboard rather than SIGSTOP from outside
+    int ending;  // sent to the stopped job, then SIGCONT, as kill %1 and kill -HUP %1 do
+};
+
+void PrintTo(const StoppedEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoppedEnds : public DisturbedGame, public testing::WithParamInterface<StoppedEndCase> {};
+
+// A stopped game ended from the shell goes at once, by that signal, in the
+// background: it never takes the terminal back from the shell, nor stops
+// again for touching it.
+TEST_P(StoppedEnds, EndByTheSignalAndLeaveTheShellsTerminal) {
+    const StoppedEndCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    if (c.typed) {
+        ASSERT_TRUE(pane_->send_keys({"C-z"}));
+    } else {
+        ASSERT_TRUE(pane_->signal_program(SIGSTOP));
+    }
+    ASSERT_TRUE(pane_->wait_until_stopped());
+    ASSERT_TRUE(pane_->signal_job(c.ending));
+    ASSERT_TRUE(pane_->signal_job(SIGCONT));
+    const auto status = pane_->wait_for_exit();
+    ASSERT_TRUE(status.has_value()) << "still there";
+    EXPECT_TRUE(status->signalled);
+    EXPECT_EQ(status->signal, c.ending);
+    EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, StoppedEnds,
+                         testing::Values(StoppedEndCase{"CtrlZThenTerm", true, SIGTERM},
+                                         StoppedEndCase{"CtrlZThenHup", true, SIGHUP},
+                                         StoppedEndCase{"SigstopThenTerm", false, SIGTERM},
+                                         StoppedEndCase{"SigstopThenHup", false, SIGHUP}),
+                         [](const testing::TestParamInfo<StoppedEndCase>& info) {
+                             return info.param.name;
+                         });
+
+// A stopped game continued in the background (the shell's bg) leaves the
+// terminal to the shell: it neither takes it nor stops again for touching
+// it. Brought to the foreground (fg), it takes it and plays on.
+TEST_F(DisturbedGame, ContinuedInTheBackgroundWaitsForTheForeground) {
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    ASSERT_NO_FATAL_FAILURE(step_somewhere());
+    const e2e::Screen before = pane_->capture();
+    ASSERT_TRUE(pane_->send_keys({"C-z"}));
+    ASSERT_TRUE(pane_->wait_until_stopped());
+    ASSERT_TRUE(pane_->signal_job(SIGCONT));
+    const auto deadline = std::chrono::steady_clock::now() + 500ms;
+    while (pane_->job_state() != "background" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(pane_->job_state(), "background");
+    pane_->signal_job(SIGWINCH);  // something to wake the game's wait
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(pane_->job_state(), "background") << "stopped again by the terminal";
+    ASSERT_TRUE(pane_->resume());
+    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
+        return same_game_screen(s, before);
+    })) << pane_->last_screen().text();
+    ASSERT_NO_FATAL_FAILURE(step_somewhere());
+    pane_->send_text("q");
+    expect_clean_exit();
+}
+
 // Larger, too small, then 80x25 again: each time the game's screen as it was.
 TEST_F(DisturbedGame, ResizesDuringPlayKeepTheScreen) {
     ASSERT_NO_FATAL_FAILURE(start_playing());

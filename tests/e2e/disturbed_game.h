@@ -147,7 +147,7 @@ class DisturbedGame : public testing::Test {
         const auto status = pane_->wait_for_exit();
         ASSERT_TRUE(status.has_value()) << pane_->last_screen().text();
         EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
-        EXPECT_TRUE(pane_->cursor_visible());
+        EXPECT_EQ(pane_->pane_modes(), e2e::untouched_pane_modes);
         const e2e::Screen after = pane_->capture();
         EXPECT_FALSE(after.contains("quillbarrowdance, v.")) << after.text();
         EXPECT_FALSE(after.contains("--------------------")) << after.text();

@@ -31,17 +31,42 @@ using namespace std::chrono_literals;
 // Runs the game with no terminal at all, in folder: what it wrote on standard
 // output, with its exit status.
 // With item_file, the override names it.
+// With open_files, the game may hold no more files than that (prlimit, so
+// that the shell still has room for the redirection).
 std::string run_without_terminal(const std::string& folder, int& status, std::string& errors,
-                                 const std::string& item_file = "") {
+                                 const std::string& item_file = "", int open_files = 0) {
     const std::string error_file = folder + "/stderr.txt";
     const std::string override_item_file = item_file.empty() ? "" : "NKI\\classic.nki=" + item_file;
-    const std::string output =
-        e2e::run_program({"setsid", "-w", "sh", "-c", "cd \"$1\" && exec env $4 \"$2\" 2>\"$3\"",
-                          "sh", folder, QBD_GAME_BINARY, error_file, override_item_file},
-                         &status);
+    const std::string limit =
+        open_files > 0 ? "prlimit --nofile=" + std::to_string(open_files) + " " : "";
+    const std::string output = e2e::run_program(
+        {"setsid", "-w", "sh", "-c", "cd \"$1\" && exec " + limit + "env $4 \"$2\" 2>\"$3\"", "sh",
+         folder, QBD_GAME_BINARY, error_file, override_item_file},
+        &status);
     std::ifstream file(error_file);
     errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return output;
+}
+
+// With no file left to open, a good item file fails to load: the message
+// is the usual one, and standard error names the real cause. Which limit leaves
+// no room just for the item file depends on what else is open then, so
+// the limits are tried in turn: each load that fails says why.
+TEST(GameLoad, NoRoomForTheFileIsNamed) {
+    GameFolder folder;
+    folder.write_items(200);
+    int load_failures = 0;
+    for (int open_files = 4; open_files <= 8; ++open_files) {
+        SCOPED_TRACE(testing::Message() << "at most " << open_files << " open files");
+        int status = -1;
+        std::string errors;
+        if (run_without_terminal(folder.path(), status, errors, "", open_files) != load_failure)
+            continue;
+        ++load_failures;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(errors, "quillbarrowdance: nki/classic.nki: Too many open files\n");
+    }
+    EXPECT_GT(load_failures, 0) << "no limit left the item file without room";
 }
 
 // The design's line on standard output, the status, and one line on

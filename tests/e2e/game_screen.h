@@ -335,6 +335,7 @@ class PlayedGame : public testing::Test {
         EXPECT_TRUE(status->exited);
         EXPECT_EQ(status->code, 0);
         EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
+        EXPECT_EQ(pane_->pane_modes(), e2e::untouched_pane_modes);
         if (!run_.blank_after_exit) return;
         const e2e::Screen after = pane_->capture();
         for (int row = 0; row < 25; ++row) EXPECT_EQ(after.row_text(row), std::string(80, ' '));

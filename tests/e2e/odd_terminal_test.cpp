@@ -103,7 +103,7 @@ TEST_P(OddTerminfo, ShowsTheTitleAndPairsItsModes) {
     ASSERT_NO_FATAL_FAILURE(quit_from_the_title(pane));
     EXPECT_EQ(pane.capture().contains("rmcup was sent"), GetParam().rmcup_shown)
         << pane.capture().text();
-    EXPECT_TRUE(wraps(pane)) << "margins on again";
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes) << "margins on again, and the rest";
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, OddTerminfo, testing::ValuesIn(terminfo_cases),

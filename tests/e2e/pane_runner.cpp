@@ -5,14 +5,19 @@
 //   stty.before, stty.after         `stty -a` of the terminal around the run
 //   stopped, stty.stopped           while the program is stopped
 //   status                          "exit N" or "signal N" once it ended
-// A stopped program is resumed (terminal handed back, SIGCONT) when the runner
-// gets SIGUSR1. After the end the runner stays, so the pane can still be read.
+// As a shell does, the runner takes the terminal back with its own modes when
+// the program stops. A stopped program is resumed (terminal handed back,
+// SIGCONT) when the runner gets SIGUSR1; one continued from outside (kill
+// %1 sends SIGCONT after its signal) goes on in the background, the terminal
+// staying the runner's. After the end the runner stays, so the pane can
+// still be read.
 //
 // usage: pane_runner STATE_DIR WORKING_DIR|- [NAME=VALUE ...] -- PROGRAM [ARG ...]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,7 +58,28 @@ void record_stty(const char* name) {
     std::rename(temporary.c_str(), path.c_str());
 }
 
-void on_resume(int) {}
+volatile sig_atomic_t resume_asked = 0;
+
+void on_resume(int) {
+    resume_asked = 1;
+}
+
+void on_child(int) {}
+
+// Whether the child changed in one of the ways: continued from outside,
+// ended, stopped. Nothing is reaped.
+bool changed(pid_t child, int ways) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, ways | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == child;
+}
+
+// What the shell's fg does.
+void bring_to_foreground(pid_t child) {
+    write_state("stopped", "running\n");
+    tcsetpgrp(STDIN_FILENO, child);
+    kill(-child, SIGCONT);
+}
 
 }  // namespace
 
@@ -80,12 +106,19 @@ int main(int argc, char** argv) {
     resume_action.sa_handler = on_resume;
     sigemptyset(&resume_action.sa_mask);
     sigaction(SIGUSR1, &resume_action, nullptr);
+    struct sigaction child_action {};
+    child_action.sa_handler = on_child;
+    sigemptyset(&child_action.sa_mask);
+    sigaction(SIGCHLD, &child_action, nullptr);
     sigset_t usr1;
     sigemptyset(&usr1);
     sigaddset(&usr1, SIGUSR1);
+    sigaddset(&usr1, SIGCHLD);
     sigprocmask(SIG_BLOCK, &usr1, nullptr);
 
     write_state("runner.pid", std::to_string(getpid()) + "\n");
+    termios shell_modes{};
+    tcgetattr(STDIN_FILENO, &shell_modes);
     record_stty("stty.before");
 
     const pid_t child = fork();
@@ -109,15 +142,24 @@ int main(int argc, char** argv) {
         if (waitpid(child, &status, WUNTRACED) < 0) continue;
         if (WIFSTOPPED(status)) {
             tcsetpgrp(STDIN_FILENO, getpgrp());
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
             record_stty("stty.stopped");
             write_state("stopped", "stopped\n");
             sigset_t wait_mask;
             sigprocmask(SIG_SETMASK, nullptr, &wait_mask);
             sigdelset(&wait_mask, SIGUSR1);
-            sigsuspend(&wait_mask);
-            write_state("stopped", "running\n");
-            tcsetpgrp(STDIN_FILENO, child);
-            kill(-child, SIGCONT);
+            sigdelset(&wait_mask, SIGCHLD);
+            resume_asked = 0;
+            while (resume_asked == 0 && !changed(child, WEXITED | WCONTINUED))
+                sigsuspend(&wait_mask);
+            if (resume_asked != 0) {
+                bring_to_foreground(child);
+                continue;
+            }
+            // Going on in the background until it ends or stops, or fg.
+            write_state("stopped", "background\n");
+            while (resume_asked == 0 && !changed(child, WEXITED | WSTOPPED)) sigsuspend(&wait_mask);
+            if (resume_asked != 0) bring_to_foreground(child);
             continue;
         }
         tcsetpgrp(STDIN_FILENO, getpgrp());

@@ -79,7 +79,7 @@ TEST_P(FatalSignal, RestoresTheTerminalThenEndsByIt) {
     EXPECT_TRUE(pane.wait_until([](const e2e::Screen& s) { return !s.contains(ready); }))
         << "the alternate screen is left\n"
         << pane.last_screen().text();
-    EXPECT_TRUE(pane.cursor_visible());
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, testing::ValuesIn(signal_cases),

@@ -451,7 +451,7 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsItFoundIt) {
     EXPECT_TRUE(pane.wait_until([](const e2e::Screen& s) { return !s.contains(ready); }))
         << "the alternate screen is left\n"
         << pane.last_screen().text();
-    EXPECT_TRUE(pane.cursor_visible());
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -473,16 +473,18 @@ TEST(Terminal, RefusesWhenStandardInputIsNoTerminal) {
 }
 
 struct RefusalCase {
+    const char* name;
     const char* term;
     const char* message;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
-    *out << c.term;
+    *out << c.name;
 }
 
 class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
 
+// Each refusal names its real cause.
 TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
     e2e::TmuxPane pane(probe(GetParam().term));
     ASSERT_TRUE(pane.started());
@@ -498,14 +500,64 @@ TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
     EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, TerminalRefusal,
-    testing::Values(RefusalCase{"no-such-terminal",
-                                "terminal_probe: terminfo does not know this terminal; check TERM"},
-                    RefusalCase{"dumb", "terminal_probe: this terminal cannot place its cursor"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) {
-        return std::string(info.param.term) == "dumb" ? std::string("Dumb")
-                                                      : std::string("Unknown");
-    });
+const auto refusal_cases = std::to_array<RefusalCase>({
+    {"Unknown", "no-such-terminal",
+     "terminal_probe: terminfo does not know this terminal; check TERM"},
+    {"Dumb", "dumb", "terminal_probe: this terminal cannot place its cursor"},
+    {"Hardcopy", "diablo",
+     "terminal_probe: this hardcopy terminal cannot hold a screen; check TERM"},
+    {"HardcopyDecwriter", "decwriter",
+     "terminal_probe: this hardcopy terminal cannot hold a screen"},
+});
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalRefusal, testing::ValuesIn(refusal_cases),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A break handler the system refuses breaks the promise that a break from
+// outside is only noted: the terminal is then refused too, untouched.
+TEST(Terminal, RefusedBreakHandlerRefusesTheTerminal) {
+    e2e::PaneOptions options = probe("tmux-256color");
+    options.environment.push_back(std::string("LD_PRELOAD=") + QBD_REFUSED_SIGINT);
+    options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    e2e::TmuxPane pane(options);
+    ASSERT_TRUE(pane.started());
+    const auto status = pane.wait_for_exit();
+    ASSERT_TRUE(status.has_value()) << pane.last_screen().text();
+    EXPECT_TRUE(status->exited && status->code != 0);
+    EXPECT_TRUE(pane.capture().row_text(0).starts_with("terminal_probe: cannot watch for breaks "))
+        << pane.last_screen().text();
+    EXPECT_EQ(pane.pane_modes(), e2e::untouched_pane_modes);
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
+// With hardly a file left to open, whatever fails first for want of one,
+// the refusal says so. The limits are tried in turn, since what each start
+// holds open by then is its own affair.
+TEST(Terminal, RefusalForWantOfFilesSaysSo) {
+    int refusals = 0;
+    for (int open_files = 4; open_files <= 10; ++open_files) {
+        SCOPED_TRACE(testing::Message() << "at most " << open_files << " open files");
+        e2e::PaneOptions options = probe("tmux-256color");
+        options.command = {"sh", "-c", "ulimit -n " + std::to_string(open_files) + "; exec \"$0\"",
+                           QBD_TERMINAL_PROBE};
+        e2e::TmuxPane pane(options);
+        ASSERT_TRUE(pane.started());
+        ASSERT_TRUE(pane.wait_until([](const e2e::Screen& s) {
+            return s.contains(ready) || s.contains("terminal_probe: ");
+        })) << pane.last_screen().text();
+        if (pane.last_screen().contains(ready)) {
+            ASSERT_TRUE(pane.send_text("!"));
+            EXPECT_TRUE(pane.wait_for_exit().has_value());
+            continue;
+        }
+        ++refusals;
+        EXPECT_TRUE(
+            pane.last_screen().row_text(0).starts_with("terminal_probe: too many open files"))
+            << pane.last_screen().text();
+    }
+    EXPECT_GE(refusals, 2) << "the guard's pipe and the description at least";
+}
 
 }  // namespace

@@ -335,6 +335,15 @@ bool TmuxPane::cursor_visible() const {
     return tmux({"display-message", "-p", "-t", "e2e", "#{cursor_flag}"}).rfind('1', 0) == 0;
 }
 
+std::string TmuxPane::pane_modes() const {
+    std::string modes = tmux({"display-message", "-p", "-t", "e2e",
+                              "alternate #{alternate_on}, cursor keys #{keypad_cursor_flag}, "
+                              "keypad #{keypad_flag}, cursor #{cursor_flag}, wrap #{wrap_flag}, "
+                              "insert #{insert_flag}, origin #{origin_flag}"});
+    if (!modes.empty() && modes.back() == '\n') modes.pop_back();
+    return modes;
+}
+
 std::string TmuxPane::read_state(const char* name) const {
     return slurp(state_dir_ + "/" + name);
 }
@@ -371,6 +380,11 @@ bool TmuxPane::signal_program(int signal) {
     return pid > 0 && kill(pid, signal) == 0;
 }
 
+bool TmuxPane::signal_job(int signal) {
+    const pid_t pid = program_pid();
+    return pid > 0 && kill(-pid, signal) == 0;
+}
+
 bool TmuxPane::wait_until_stopped(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -378,6 +392,12 @@ bool TmuxPane::wait_until_stopped(std::chrono::milliseconds timeout) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+std::string TmuxPane::job_state() const {
+    std::string state = read_state("stopped");
+    if (!state.empty() && state.back() == '\n') state.pop_back();
+    return state.empty() ? "running" : state;
 }
 
 bool TmuxPane::resume() {

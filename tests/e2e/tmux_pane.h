@@ -118,6 +118,10 @@ class TmuxPane {
 
     // Whether tmux shows the cursor in the pane.
     bool cursor_visible() const;
+    // The terminal modes tmux keeps for the pane that a program may set and
+    // must undo, e.g. "alternate 0, cursor keys 0, keypad 0, cursor 1, ...":
+    // untouched_pane_modes before any program changed them.
+    std::string pane_modes() const;
 
     // The program's status once it has ended.
     std::optional<ExitStatus> exit_status() const;
@@ -126,10 +130,15 @@ class TmuxPane {
     // Process id of the program (not of the runner); 0 if unknown.
     pid_t program_pid() const;
     bool signal_program(int signal);
+    // To the program's whole process group, as the shell's kill %1 sends it.
+    bool signal_job(int signal);
     // After a stop (SIGTSTP, SIGSTOP): waits until the runner noticed it.
     bool wait_until_stopped(std::chrono::milliseconds timeout = default_timeout);
     // What the shell's fg does: gives the terminal back and sends SIGCONT.
+    // Also for a job that goes on in the background (its state "background").
     bool resume();
+    // The runner's word on the program: "stopped", "running", "background".
+    std::string job_state() const;
 
     // `stty -a` of the pane's terminal: before the program, during the last
     // stop, after it ended ("" until recorded).
@@ -152,6 +161,9 @@ class TmuxPane {
     bool started_ = false;
     Screen last_screen_;
 };
+
+inline constexpr std::string_view untouched_pane_modes =
+    "alternate 0, cursor keys 0, keypad 0, cursor 1, wrap 1, insert 0, origin 0";
 
 // The modes of an `stty -a` report: without the speed, rows and columns, so
 // reports from before and after a resize compare equal.

@@ -204,6 +204,24 @@ TEST(ExactColours, TheTitleInVgaColoursWhereTheTerminalTakesThem) {
     }
 }
 
+// The palette of a direct-colour entry ends at 8 (past it setaf takes
+// 0xRRGGBB): chosen, it shows the bright half as bold, never as near-black.
+TEST(ExactColours, APaletteOnADirectColourEntryShowsBrightAsBold) {
+    Game reference({});
+    const e2e::Screen palette = reference.title();
+    Game game({.environment = {"TERM=tmux-direct"}, .arguments = {"--colours", "terminal"}});
+    const e2e::Screen title = game.title();
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column) {
+            const e2e::Cell& p = palette.at(column, row);
+            const e2e::Cell& x = title.at(column, row);
+            ASSERT_EQ(x.glyph, p.glyph) << column << "," << row;
+            if (p.glyph == " ") continue;
+            EXPECT_EQ(x.fg, p.fg & 7) << column << "," << row;
+            EXPECT_EQ(x.bold, p.fg >= 8) << column << "," << row;
+        }
+}
+
 // A board in exact colours: black behind every cell, the robot and the
 // header in grey, every item in one of the VGA colours.
 TEST(ExactColours, ABoardInVgaColours) {

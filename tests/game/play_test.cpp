@@ -55,7 +55,7 @@ console::ScriptedKey play_next() {
     if (moves.empty() && when_out_of_moves) when_out_of_moves();
     if (moves.empty()) {
         ADD_FAILURE() << "the game waited for a key the script does not have";
-        return key_quit;
+        return console::no_scripted_key;
     }
     last_move = moves.front();
     moves.pop_front();

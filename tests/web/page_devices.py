@@ -197,6 +197,14 @@ class Keyboard(PageCase):
                 self.assertTrue(self.focus_shows(), "the focus can be seen")
                 self.step_and_back()
 
+    def test_enter_on_a_control_of_the_page_is_the_controls(self):
+        self.start_playing()
+        link = self.driver.find_element(By.LINK_TEXT, "Documentation")
+        self.driver.execute_script("arguments[0].focus()", link)
+        self.press(Keys.ENTER)
+        self.wait_for(lambda: self.driver.title == "QUILLBARROWDANCE(6)")
+        self.driver.back()
+
     def test_keys_are_the_games_again_after_a_file_and_after_play_again(self):
         self.play_with_test_items()
         self.start_playing(begin=lambda: self.press("x"))
