@@ -5,10 +5,13 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/game_screen.h"
@@ -72,15 +75,16 @@ bool wraps(const e2e::TmuxPane& pane) {
     return pane.tmux({"display-message", "-p", "-t", "e2e", "#{wrap_flag}"}) == "1\n";
 }
 
-class OddTerminfo : public testing::TestWithParam<TerminfoCase> {
+class OddEntry : public testing::Test {
   protected:
     void SetUp() override { folder_.write_items(200); }
 
-    // Compiles the entry qbd-odd into the game's folder; returns its path.
-    std::string compile_entry() const {
+    // Compiles the entry qbd-odd, capabilities over tmux-256color, into the
+    // game's folder; returns its path.
+    std::string compile_entry(const std::string& capabilities) const {
         const std::string source = folder_.path() + "/qbd-odd.src";
-        std::ofstream(source) << "qbd-odd|a terminal description for the tests,\n\t"
-                              << GetParam().capabilities << "\n\tuse=tmux-256color,\n";
+        std::ofstream(source) << "qbd-odd|a terminal description for the tests,\n\t" << capabilities
+                              << "\n\tuse=tmux-256color,\n";
         const std::string directory = folder_.path() + "/terminfo";
         int status = 0;
         e2e::run_program({"tic", "-x", "-o", directory, source}, &status);
@@ -90,8 +94,10 @@ class OddTerminfo : public testing::TestWithParam<TerminfoCase> {
     game_e2e::GameFolder folder_;
 };
 
+class OddTerminfo : public OddEntry, public testing::WithParamInterface<TerminfoCase> {};
+
 TEST_P(OddTerminfo, ShowsTheTitleAndPairsItsModes) {
-    const std::string terminfo = compile_entry();
+    const std::string terminfo = compile_entry(GetParam().capabilities);
     ASSERT_FALSE(terminfo.empty()) << "tic failed";
     e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
                         .environment = {"TERMINFO=" + terminfo, "TERM=qbd-odd", "LC_ALL=C.UTF-8"},
@@ -110,6 +116,33 @@ INSTANTIATE_TEST_SUITE_P(Entries, OddTerminfo, testing::ValuesIn(terminfo_cases)
                          [](const testing::TestParamInfo<TerminfoCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Where a terminal's meta mode is xterm's, the game asks it to send Alt as
+// ESC (mode 1036), with the terminal's own setting saved first: the end
+// puts that setting back. tmux keeps no such mode, so the bytes tell.
+TEST_F(OddEntry, XtermMetaModeIsPutBackAtTheEnd) {
+    const std::string terminfo = compile_entry("smm=\\E[?1034h, rmm=\\E[?1034l,");
+    ASSERT_FALSE(terminfo.empty()) << "tic failed";
+    const std::string log = folder_.path() + "/output.log";
+    e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
+                        .environment = {"TERMINFO=" + terminfo, "TERM=qbd-odd", "LC_ALL=C.UTF-8"},
+                        .working_directory = folder_.path(),
+                        .output_log = log});
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for_text(start_text)) << pane.last_screen().text();
+    ASSERT_NO_FATAL_FAILURE(quit_from_the_title(pane));
+    std::string written;
+    for (int attempt = 0; attempt < 100 && written.find("\033[?1036r") == std::string::npos;
+         ++attempt) {
+        std::ifstream file(log, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::size_t set = written.rfind("\033[?1036h");
+    ASSERT_NE(set, std::string::npos) << "the mode was asked for";
+    EXPECT_NE(written.find("\033[?1036s"), std::string::npos) << "after the setting was saved";
+    EXPECT_NE(written.find("\033[?1036r", set), std::string::npos) << "and put back at the end";
+}
 
 struct UnknownSizeCase {
     const char* name;
