@@ -192,9 +192,11 @@ class DosEdition(unittest.TestCase):
     def board_shown(screen):
         return screen.text(2) == "-" * 80
 
-    def start_playing(self):
-        self.box.keys("x")
-        screen = self.wait_for(self.board_shown, "the board")
+    def start_playing(self, key="x"):
+        """A key on the title (or y at the prompt) and the new board."""
+        self.box.keys(key)
+        screen = self.wait_for(lambda s: self.board_shown(s) and s.text(1).strip() == ""
+                               and s.text(0).startswith(TITLE_ROWS[0][0]), "a new board")
         robots = [(c, r) for r in range(3, 25) for c in range(80)
                   if screen[(c, r)] == Cell("#", GREY, BLACK)]
         if len(robots) == 1:
@@ -344,14 +346,21 @@ class DosEdition(unittest.TestCase):
         self.assertEqual(screen[before].glyph, " ")
 
         # A touch shows the item's line of the test file, the robot stays.
-        path = self.walk_to(screen, lambda spot: any(
-            self.on_board(self.moved(spot, k)) and self.moved(spot, k) != self.robot
-            and screen[self.moved(spot, k)].glyph != " " for k in STEPS))
-        screen = self.blank_message_line(self.send_walk(path))
-        key = next(k for k in STEPS if self.on_board(self.moved(self.robot, k))
-                   and screen[self.moved(self.robot, k)].glyph != " ")
-        self.box.keys(key)
-        shown = self.wait_for(lambda s: s.text(1).strip() != "", "a description")
+        # Should the nearest item be the kitten, the found sequence runs, and
+        # a y gives a new board to try again on.
+        for _ in range(5):
+            path = self.walk_to(screen, lambda spot: any(
+                self.on_board(self.moved(spot, k)) and self.moved(spot, k) != self.robot
+                and screen[self.moved(spot, k)].glyph != " " for k in STEPS))
+            screen = self.blank_message_line(self.send_walk(path))
+            key = next(k for k in STEPS if self.on_board(self.moved(self.robot, k))
+                       and screen[self.moved(self.robot, k)].glyph != " ")
+            self.box.keys(key)
+            shown = self.wait_for(lambda s: s.text(1).strip() != "", "a description")
+            if shown.text(1).startswith("test "):
+                break
+            self.wait_for(lambda s: s.text(0).startswith(PROMPT_TEXT), "the prompt")
+            screen = self.start_playing("y")
         self.assertIn(shown.text(1)[:72], SHOWN_LINES)
         self.assertEqual([shown[(c, 1)].fg for c in range(72) if shown[(c, 1)].glyph != " "],
                          [GREY] * len(shown.text(1)[:72].rstrip().replace(" ", "")))
