@@ -1,18 +1,12 @@
 # The MS-DOS edition ships as a ZIP to unpack onto a DOS disk or a DOSBox
 # folder: QBD.EXE, NKI\CLASSIC.NKI, README.TXT and LICENSE.TXT, 8.3 names in
 # capitals and CR LF line ends, as DOS editors expect.
-function(qbd_dos_text from to)
-  file(READ ${from} text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${to} "${text}")
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${from})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake)
 
 set(qbd_dos_stage ${PROJECT_BINARY_DIR}/dos-package)
-qbd_dos_text(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_dos_stage}/NKI/CLASSIC.NKI)
-qbd_dos_text(${PROJECT_SOURCE_DIR}/docs/dos-readme.txt ${qbd_dos_stage}/README.TXT)
-qbd_dos_text(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_dos_stage}/LICENSE.TXT)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_dos_stage}/NKI/CLASSIC.NKI)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/dos-readme.txt ${qbd_dos_stage}/README.TXT)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_dos_stage}/LICENSE.TXT)
 
 set(qbd_dos_zip ${PROJECT_BINARY_DIR}/quillbarrowdance-${PROJECT_VERSION}-dos.zip)
 add_custom_command(

@@ -3,13 +3,7 @@
 # current folder, else from beside the .exe), a README and the licence.
 # Text files get CR LF line ends, as Windows editors expect; the item reader
 # takes both.
-function(qbd_crlf_copy from to)
-  file(READ ${from} text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${to} "${text}")
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${from})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake)
 
 set(qbd_package_text ${PROJECT_BINARY_DIR}/package-text)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_package_text}/classic.nki)

@@ -73,25 +73,6 @@ bool is_c1_byte(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9f;
 }
 
-// The culprit is the player's own text; a control character in it must not
-// reach the terminal as one. The C1 controls count too (an 8-bit CSI clears
-// the screen): in a UTF-8 locale as the characters U+0080..U+009F, whose
-// bytes elsewhere belong to other characters; outside it as single bytes.
-void write_culprit(std::string_view culprit) {
-    const bool utf8 = text_is_utf8();
-    for (std::size_t i = 0; i < culprit.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(culprit[i]);
-        if (utf8 && byte == 0xc2 && i + 1 < culprit.size() &&
-            is_c1_byte(static_cast<unsigned char>(culprit[i + 1]))) {
-            std::fputc('?', stderr);
-            ++i;
-            continue;
-        }
-        const bool control = byte < 0x20 || byte == 0x7f || (!utf8 && is_c1_byte(byte));
-        std::fputc(control ? '?' : byte, stderr);
-    }
-}
-
 std::string_view complaint_before(CommandFault fault) {
     switch (fault) {
         case CommandFault::unknown_option:
@@ -122,7 +103,7 @@ std::string_view complaint_after(CommandFault fault) {
 int complain(const CommandLine& command) {
     write_all(stderr, program_name);
     write_all(stderr, complaint_before(command.fault));
-    write_culprit(command.culprit != nullptr ? command.culprit : "");
+    write_player_text(stderr, command.culprit != nullptr ? command.culprit : "");
     write_all(stderr, complaint_after(command.fault));
     write_all(stderr, help_pointer);
     std::fflush(stderr);
@@ -136,6 +117,24 @@ int print(std::initializer_list<std::string_view> parts) {
 }
 
 }  // namespace
+
+// The C1 controls count too (an 8-bit CSI clears the screen): in a UTF-8
+// locale as the characters U+0080..U+009F, whose bytes elsewhere belong to
+// other characters; outside it as single bytes.
+void write_player_text(std::FILE* stream, std::string_view text) {
+    const bool utf8 = text_is_utf8();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (utf8 && byte == 0xc2 && i + 1 < text.size() &&
+            is_c1_byte(static_cast<unsigned char>(text[i + 1]))) {
+            std::fputc('?', stream);
+            ++i;
+            continue;
+        }
+        const bool control = byte < 0x20 || byte == 0x7f || (!utf8 && is_c1_byte(byte));
+        std::fputc(control ? '?' : byte, stream);
+    }
+}
 
 CommandLine read_command_line(std::span<const char* const> arguments) {
     CommandLine command;

@@ -3,7 +3,9 @@
 // the terminal.
 #pragma once
 
+#include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "console/colour_choice.h"
 
@@ -56,5 +58,10 @@ CommandLine read_command_line(std::span<const char* const> arguments);
 // standard error that names the culprit (control characters shown as "?")
 // and points at --help, and exit_usage.
 int answer_command_line(const CommandLine& command);
+
+// Writes text, the player's own (an argument, a file name), to stream with
+// each control character shown as "?": C0, DEL, and C1 as the locale
+// (LC_ALL, LC_CTYPE, LANG) spells it, so that none reaches the terminal.
+void write_player_text(std::FILE* stream, std::string_view text);
 
 }  // namespace game

@@ -24,25 +24,17 @@ constexpr std::string_view load_break_report =
 constexpr std::string_view title_break_report =
     "quillbarrowdance: stopped by a break while writing the title\r\n";
 
-// The file's name is the player's own text: a control character in it must
-// not reach the terminal as one.
-void write_masked(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        std::fputc(byte < 0x20 || byte == 0x7f ? '?' : byte, stderr);
-    }
-}
-
 // After the line on standard output, which stays as it always was: the
-// file and the reason, as a program of this system says them.
+// file and the reason, as a program of this system says them. The file's
+// name is the player's own text.
 void report_load_failure() {
     const items::LoadFailure failure = items::last_load_failure();
     std::fputs("quillbarrowdance: ", stderr);
     if (!failure.file.empty()) {
-        write_masked(failure.file);
+        game::write_player_text(stderr, failure.file);
         std::fputs(": ", stderr);
     }
-    write_masked(failure.reason);
+    game::write_player_text(stderr, failure.reason);
     std::fputs("\n", stderr);
     std::fflush(stderr);
 }

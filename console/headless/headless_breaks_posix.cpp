@@ -1,15 +1,13 @@
 // The headless host's breaks on Unix: SIGINT is noted, and wakes a wait for
 // a file, as on the terminal.
-#include <signal.h>
-
 #include "console/emulated_pc/host.h"
+#include "console/posix/break_signal.h"
 #include "console/posix/break_wake.h"
 
 namespace console {
 
 namespace {
 
-struct sigaction previous_sigint {};
 BreakNote break_note = nullptr;  // set before the handler goes in
 
 void on_break(int) {
@@ -22,15 +20,12 @@ void on_break(int) {
 void host_install_break_handlers(BreakNote note) {
     break_note = note;
     posix::open_break_wake();
-    struct sigaction action {};
-    action.sa_handler = on_break;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous_sigint);
+    // Refused, a raised SIGINT ends the test program: the test shows it.
+    static_cast<void>(posix::take_break_signal(on_break));
 }
 
 void host_remove_break_handlers() {
-    sigaction(SIGINT, &previous_sigint, nullptr);
+    posix::give_back_break_signal();
     posix::close_break_wake();
 }
 

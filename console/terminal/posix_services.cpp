@@ -1,5 +1,4 @@
 // The clock and the break keys on Unix.
-#include <signal.h>
 #include <time.h>
 
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include <string_view>
 
 #include "console/emulated_pc/host.h"
+#include "console/posix/break_signal.h"
 #include "console/posix/break_wake.h"
 #include "console/terminal/terminal_guard.h"
 
@@ -14,9 +14,7 @@ namespace console::terminal {
 
 namespace {
 
-struct sigaction previous_sigint {};
 BreakNote break_note = nullptr;  // set before the handler goes in
-bool break_handler_in = false;
 bool break_handler_refused = false;
 
 void on_break(int) {
@@ -62,17 +60,11 @@ void host_write_report(std::string_view report) {
 void host_install_break_handlers(BreakNote note) {
     break_note = note;
     posix::open_break_wake();
-    struct sigaction action {};
-    action.sa_handler = on_break;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    break_handler_in = sigaction(SIGINT, &action, &previous_sigint) == 0;
-    break_handler_refused = !break_handler_in;
+    break_handler_refused = !posix::take_break_signal(on_break);
 }
 
 void host_remove_break_handlers() {
-    if (break_handler_in) sigaction(SIGINT, &previous_sigint, nullptr);
-    break_handler_in = false;
+    posix::give_back_break_signal();
     break_handler_refused = false;
     posix::close_break_wake();
 }

@@ -15,8 +15,8 @@
 #include "console/emulated_pc/host.h"
 #include "console/glyphs.h"
 #include "console/small_window.h"
-#include "console/vga_colours.h"
 #include "console/windows/cell_diff.h"
+#include "console/windows/colour_table.h"
 #include "console/windows/console_session.h"
 #include "console/windows/key_translation.h"
 
@@ -68,38 +68,6 @@ LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
 std::span<const std::uint8_t, video_bytes> video() {
     return std::span<const std::uint8_t, video_bytes>(game_cells, video_bytes);
-}
-
-// The PC's sixteen colours, in the order of the attribute's colour bits;
-// a COLORREF holds its red in the low byte.
-constexpr auto pc_colours = [] {
-    std::array<COLORREF, vga_colour.size()> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = RGB(vga_colour[i] >> 16, (vga_colour[i] >> 8) & 0xFF, vga_colour[i] & 0xFF);
-    return colours;
-}();
-
-bool read_colours(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX& info) {
-    info = CONSOLE_SCREEN_BUFFER_INFOEX{};
-    info.cbSize = sizeof info;
-    return GetConsoleScreenBufferInfoEx(buffer, &info) != 0;
-}
-
-/*
- * The game's buffer gets the PC's colours, whatever the console's theme. A
- * host that ignores the table (Windows Terminal) keeps its own. Some keep one
- * table for every buffer: then the player's is put back at the end. Setting
- * may leave the window a cell smaller; fit_window comes next.
- */
-void set_pc_colours() {
-    CONSOLE_SCREEN_BUFFER_INFOEX info{};
-    if (!read_colours(screen, info)) return;
-    std::copy(pc_colours.begin(), pc_colours.end(), std::begin(info.ColorTable));
-    if (SetConsoleScreenBufferInfoEx(screen, &info) == 0 || saved.colours.cbSize == 0) return;
-    CONSOLE_SCREEN_BUFFER_INFOEX player{};
-    saved.colours_shared = read_colours(saved.output, player) &&
-                           !std::equal(std::begin(player.ColorTable), std::end(player.ColorTable),
-                                       std::begin(saved.colours.ColorTable));
 }
 
 void write_rectangle(const CellRectangle& r) {
@@ -286,7 +254,7 @@ bool get_saved_console() {
     }
     saved.output_code_page = GetConsoleOutputCP();
     saved.input_code_page = GetConsoleCP();
-    if (!read_colours(saved.output, saved.colours)) saved.colours.cbSize = 0;
+    saved.colours = read_colour_table(saved.output);
     saved.colours_shared = false;
     return true;
 }
@@ -384,7 +352,8 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
         error_text = "the console will not hand the game its keys";
         return terminal_missing;
     }
-    set_pc_colours();
+    // Setting the colours may shrink the window; fit_window comes next.
+    saved.colours_shared = give_pc_colours(screen, saved.output, saved.colours);
     if (SetConsoleActiveScreenBuffer(screen) == 0) {
         host_stop();
         error_text = "the console cannot show the game's screen buffer";

@@ -8,7 +8,6 @@ screenshot of CHART.EXE.
 Usage: dosbox_test.py DOS_BUILD_DIR UNIX_GAME [unittest options]
 UNIX_GAME, the Unix edition's binary, gives the title to compare with."""
 
-import collections
 import os
 import pathlib
 import re
@@ -22,6 +21,10 @@ from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
+sys.path.append(str(SOURCE / "tests" / "support"))
+from board_walk import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, item_beside,  # noqa: E402
+                        moved, on_board, shortest_walk, test_line, title_rows)
+
 QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
 
 
@@ -36,36 +39,16 @@ def configure(build, unix_game=None):
     ZIP = build / f"quillbarrowdance-{VERSION}-dos.zip"
     TOOLS = build / "tests" / "dos"
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
-    TITLE_ROWS[0] = ("quillbarrowdance, v. " + VERSION, GREY)
+    TITLE_ROWS.update(title_rows(VERSION, GREY, WHITE))
 
 
-TITLE_ROWS = {
-    0: None,  # the title and version: configure
-    1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
-    2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
-    4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
-    5: ("is complicated by the existence of various things which are not kitten.", WHITE),
-    6: ("Robot must touch items to determine if they are kitten or not. The game", WHITE),
-    7: ("ends when quillbarrowdance. Alternatively, you may end the game by", WHITE),
-    8: ("hitting the q key or a good old-fashioned Ctrl-C.", WHITE),
-    10: ("See the documentation for more information.", WHITE),
-    12: ("Press any key to start.", GREY),
-}
-FOUND_TEXT = "You found kitten! Way to go, robot!"
-PROMPT_TEXT = "Do you want to play again? (Y/N)"
+TITLE_ROWS = {}  # configure
 LOAD_FAILURE = b"Error: Loading NKI file failed\r\n"
 
 STEPS = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
 BACK = {"Up": "Down", "Down": "Up", "Left": "Right", "Right": "Left"}
 
 
-def test_line(i):
-    """Line i of the test item file: distinct, many longer than an entry."""
-    line = f"test description {i} "
-    return line + chr(ord("a") + i % 26) * max(0, 40 + i % 50 - len(line))
-
-
-SHOWN_LINES = {test_line(i)[:72].ljust(72) for i in range(1, 201)}
 TEST_ITEMS = b"".join(test_line(i).encode() + b"\r\n" for i in range(1, 221))
 
 
@@ -219,28 +202,16 @@ class DosEdition(unittest.TestCase):
 
     @staticmethod
     def moved(spot, key):
-        return spot[0] + STEPS[key][0], spot[1] + STEPS[key][1]
+        return moved(spot, STEPS[key])
 
     @staticmethod
     def on_board(spot):
-        return 0 <= spot[0] < 80 and 3 <= spot[1] < 25
+        return on_board(spot)
 
     def walk_to(self, screen, wanted):
         """The keys of a shortest walk over free cells to a spot that wanted
         accepts, or None."""
-        paths = {self.robot: []}
-        queue = collections.deque([self.robot])
-        while queue:
-            spot = queue.popleft()
-            if wanted(spot):
-                return paths[spot]
-            for key in STEPS:
-                step = self.moved(spot, key)
-                if (self.on_board(step) and step not in paths
-                        and screen[step].glyph == " "):
-                    paths[step] = paths[spot] + [key]
-                    queue.append(step)
-        return None
+        return shortest_walk(self.robot, lambda spot: screen[spot].glyph, wanted, STEPS)
 
     def send_walk(self, keys):
         for key in keys:
@@ -270,12 +241,8 @@ class DosEdition(unittest.TestCase):
             screen = self.screen()
 
             def untouched_item_next_to(spot):
-                for key in STEPS:
-                    item = self.moved(spot, key)
-                    if (self.on_board(item) and item not in touched and item != self.robot
-                            and screen[item].glyph != " "):
-                        return key
-                return None
+                return item_beside(spot, lambda item: screen[item].glyph, STEPS,
+                                   touched | {self.robot})
 
             path = self.walk_to(screen, lambda spot: untouched_item_next_to(spot) is not None)
             self.assertIsNotNone(path, "an untouched item can be reached")

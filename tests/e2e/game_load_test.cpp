@@ -69,7 +69,7 @@ TEST(GameLoad, NoRoomForTheFileIsNamed) {
     EXPECT_GT(load_failures, 0) << "no limit left the item file without room";
 }
 
-// The design's line on standard output, the status, and one line on
+// The load failure's line on standard output, the status, and one line on
 // standard error that names the file and says why.
 TEST(GameLoad, FailuresPrintTheMessageAndWhy) {
     struct Case {
@@ -141,6 +141,40 @@ TEST(GameLoad, RefusedFilesSayWhy) {
         EXPECT_EQ(output, load_failure);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(errors, "quillbarrowdance: " + c.file + ": " + c.reason + "\n");
+    }
+}
+
+// The file's name is the player's own text: on standard error its control
+// characters show as "?", the C1 ones too (an 8-bit CSI clears the screen),
+// as the locale spells them.
+TEST(GameLoad, ControlsInTheFileNameAreMasked) {
+    GameFolder folder;
+    struct Case {
+        const char* locale;
+        std::string name;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"LC_ALL=C",
+                               "/nowhere/\x1b[2J\x9b"
+                               "2J\x85.nki",
+                               "/nowhere/?[2J?2J?.nki"},
+                          Case{"LC_ALL=C.UTF-8",
+                               "/nowhere/\x1b[2J\xc2\x9b"
+                               "2J\xe2\x82\xac.nki",
+                               "/nowhere/?[2J?2J\xe2\x82\xac.nki"}}) {
+        SCOPED_TRACE(c.locale);
+        const std::string error_file = folder.path() + "/stderr.txt";
+        int status = -1;
+        const std::string output =
+            e2e::run_program({"sh", "-c", "exec env \"$1\" \"$2\" --items \"$3\" 2>\"$4\"", "sh",
+                              c.locale, QBD_GAME_BINARY, c.name, error_file},
+                             &status);
+        std::ifstream file(error_file);
+        const std::string errors{std::istreambuf_iterator<char>(file),
+                                 std::istreambuf_iterator<char>()};
+        EXPECT_EQ(output, load_failure);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(errors, "quillbarrowdance: " + c.shown + ": No such file or directory\n");
     }
 }
 

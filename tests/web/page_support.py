@@ -20,6 +20,10 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from board_walk import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, item_beside,  # noqa: E402, F401
+                        moved, on_board, shortest_walk, test_line, title_rows)
+
 SITE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/web/site").resolve()
 OUTPUT = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else SITE.parent / "page-test").resolve()
 
@@ -34,20 +38,7 @@ def built_version():
     return re.search(r'version_text = "([^"]+)"', header).group(1)
 
 
-TITLE_ROWS = {
-    0: ("quillbarrowdance, v. " + built_version(), GREY),
-    1: ("(c) 2026 by the quillbarrowdance developers.", GREY),
-    2: ("Free software about one robot searching for one kitten: share it, change it.", GREY),
-    4: ("In this game, you are robot (#). Your job is to find kitten. This task", WHITE),
-    5: ("is complicated by the existence of various things which are not kitten.", WHITE),
-    6: ("Robot must touch items to determine if they are kitten or not. The game", WHITE),
-    7: ("ends when quillbarrowdance. Alternatively, you may end the game by", WHITE),
-    8: ("hitting the q key or a good old-fashioned Ctrl-C.", WHITE),
-    10: ("See the documentation for more information.", WHITE),
-    12: ("Press any key to start.", GREY),
-}
-FOUND_TEXT = "You found kitten! Way to go, robot!"
-PROMPT_TEXT = "Do you want to play again? (Y/N)"
+TITLE_ROWS = title_rows(built_version(), GREY, WHITE)
 LOAD_FAILURE = "Error: Loading NKI file failed"
 GAME_OVER = "The game is over."
 
@@ -57,16 +48,6 @@ STEPS = {Keys.ARROW_UP: (0, -1), Keys.ARROW_DOWN: (0, 1),
 BACK = {Keys.ARROW_UP: Keys.ARROW_DOWN, Keys.ARROW_DOWN: Keys.ARROW_UP,
         Keys.ARROW_LEFT: Keys.ARROW_RIGHT, Keys.ARROW_RIGHT: Keys.ARROW_LEFT}
 
-
-def test_line(i):
-    """Line i of the test item file: distinct, many longer than an entry."""
-    if i > 200:
-        return f"line {i} is past the 200th and never shown"
-    line = f"test description {i} "
-    return line + chr(ord("a") + i % 26) * max(0, 40 + i % 50 - len(line))
-
-
-SHOWN_LINES = {test_line(i)[:72].ljust(72) for i in range(1, 201)}
 
 READ_SCREEN = """
 return Array.from(document.querySelectorAll('#screen > div'), row =>
@@ -231,28 +212,17 @@ class PageCase(unittest.TestCase):
 
     @staticmethod
     def moved(spot, key):
-        return spot[0] + STEPS[key][0], spot[1] + STEPS[key][1]
+        return moved(spot, STEPS[key])
 
     @staticmethod
     def on_board(spot):
-        return 0 <= spot[0] < 80 and 3 <= spot[1] < 25
+        return on_board(spot)
 
     def walk_to(self, screen, wanted):
         """The keys of a shortest walk over free cells to a spot that wanted
         accepts, or None."""
-        paths = {self.robot: []}
-        queue = collections.deque([self.robot])
-        while queue:
-            spot = queue.popleft()
-            if wanted(spot):
-                return paths[spot]
-            for key in STEPS:
-                step = self.moved(spot, key)
-                if (self.on_board(step) and step not in paths
-                        and screen[step[1]][step[0]].glyph == " "):
-                    paths[step] = paths[spot] + [key]
-                    queue.append(step)
-        return None
+        return shortest_walk(self.robot, lambda spot: screen[spot[1]][spot[0]].glyph, wanted,
+                             STEPS)
 
     def send_walk(self, keys):
         for key in keys:
@@ -283,12 +253,8 @@ class PageCase(unittest.TestCase):
             screen = self.cells()
 
             def untouched_item_next_to(spot):
-                for key in STEPS:
-                    item = self.moved(spot, key)
-                    if (self.on_board(item) and item not in touched and item != self.robot
-                            and screen[item[1]][item[0]].glyph != " "):
-                        return key
-                return None
+                return item_beside(spot, lambda item: screen[item[1]][item[0]].glyph, STEPS,
+                                   touched | {self.robot})
 
             path = self.walk_to(screen, lambda spot: untouched_item_next_to(spot) is not None)
             self.assertIsNotNone(path, "an untouched item can be reached")

@@ -18,34 +18,6 @@ namespace {
 
 using namespace wine_e2e;
 
-struct Outcome {
-    std::string output;
-    std::string errors;
-    int status = -1;
-};
-
-// The .exe with arguments, started in folder without a console.
-Outcome run_plain(const std::string& exe, const std::vector<std::string>& arguments,
-                  const std::string& folder) {
-    Outcome run;
-    const std::string error_file = folder + "/stderr.txt";
-    std::vector<std::string> command = {
-        "sh",
-        "-c",
-        "cd \"$1\" && e=\"$2\" && shift 2 && exec env -u DISPLAY \"$@\" </dev/null 2>\"$e\"",
-        "sh",
-        folder,
-        error_file,
-        QBD_WINE_PROGRAM,
-        exe};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    run.output = e2e::run_program(command, &run.status);
-    std::ifstream file(error_file, std::ios::binary);
-    run.errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    std::filesystem::remove(error_file);
-    return run;
-}
-
 int exit_code(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -71,7 +43,7 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
-        const Outcome run = run_plain(windows_game(), c.arguments, folder_.path());
+        const Uncontained run = run_without_console(folder_.path(), windows_game(), c.arguments);
         EXPECT_EQ(exit_code(run.status), c.status);
         if (c.status != 0) {
             EXPECT_EQ(run.output, "");
@@ -130,7 +102,7 @@ TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
         std::filesystem::remove(beside_.item_file(), ignored);
         if (c.here >= 0) folder_.write_items(c.here);
         if (c.beside >= 0) beside_.write_items(c.beside);
-        const Outcome run = run_plain(exe_, {}, folder_.path());
+        const Uncontained run = run_without_console(folder_.path(), exe_);
         EXPECT_EQ(exit_code(run.status), 1);
         if (c.loads) {
             // Loaded; without a console it goes no further.
@@ -148,16 +120,7 @@ TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
     ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
-    pane.send_text("x");
-    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
-    pane.send_text("q");
-    const auto exit = pane.wait_for_exit();
-    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
-}
-
-std::string read_file(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
 }
 
 // The line of text that begins with start, without its line end.
@@ -178,17 +141,13 @@ TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
                              state + " " + windows_path(noted("during.txt")) + " start.&& " +
                              windows_path(windows_game()) + "&& " + state + " " +
                              windows_path(noted("after.txt"));
-    e2e::TmuxPane pane({.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line},
+    e2e::TmuxPane pane({.command = wine_cmd_command(line),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
     ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
     for (int tries = 0; tries < 300 && read_file(noted("during.txt")).empty(); ++tries)
         std::this_thread::sleep_for(100ms);
-    pane.send_text("x");
-    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
-    pane.send_text("q");
-    const auto exit = pane.wait_for_exit();
-    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+    ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
 
     const std::string vga =
         "colours 000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa 555555 5555ff 55ff55 "

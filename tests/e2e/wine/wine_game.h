@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,56 @@ inline std::vector<std::string> wine_command(const std::string& exe = windows_ga
 
 inline const std::vector<std::string> wine_environment = {
     "TERM=tmux-256color", "LC_ALL=C.UTF-8", "WINEDEBUG=-all", "WINEPREFIX=" QBD_WINE_PREFIX};
+
+// A line of cmd's commands, under wine as above: what a player types at
+// cmd's prompt, with its && chains and set commands.
+inline std::vector<std::string> wine_cmd_command(const std::string& line) {
+    return {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line};
+}
+
+// From the title screen: a key, the board, q, and the game ends with status 0.
+inline void play_a_board_then_quit(e2e::TmuxPane& pane) {
+    pane.send_text("x");
+    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
+    pane.send_text("q");
+    const auto exit = pane.wait_for_exit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+}
+
+inline std::string read_file(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A run of exe with arguments in folder without a console: standard output
+// and error, and the exit status as wait gives it.
+struct Uncontained {
+    std::string output;
+    std::string errors;
+    int status = -1;
+};
+
+inline Uncontained run_without_console(const std::string& folder,
+                                       const std::string& exe = windows_game(),
+                                       const std::vector<std::string>& arguments = {}) {
+    Uncontained run;
+    const std::string error_file = folder + "/stderr.txt";
+    std::vector<std::string> command = {
+        "sh",
+        "-c",
+        "cd \"$1\" && e=\"$2\" && shift 2 && exec env -u DISPLAY WINEDEBUG=-all \"$@\" "
+        "</dev/null 2>\"$e\"",
+        "sh",
+        folder,
+        error_file,
+        QBD_WINE_PROGRAM,
+        exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    run.output = e2e::run_program(command, &run.status);
+    run.errors = read_file(error_file);
+    std::filesystem::remove(error_file);
+    return run;
+}
 
 /*
  * One wine prefix of the build and one persistent wineserver for the whole

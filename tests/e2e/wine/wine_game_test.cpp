@@ -208,50 +208,20 @@ TEST_F(WineGame, QuitGivesTheConsoleBackAsItWas) {
     const std::string line = "echo a line of the player&& " + state + " " + windows_path(before) +
                              "&& " + windows_path(windows_game()) + "&& " + state + " " +
                              windows_path(after);
-    pane_.emplace(
-        e2e::PaneOptions{.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line},
-                         .environment = wine_environment,
-                         .working_directory = folder_.path()});
+    pane_.emplace(e2e::PaneOptions{.command = wine_cmd_command(line),
+                                   .environment = wine_environment,
+                                   .working_directory = folder_.path()});
     ASSERT_TRUE(pane_->wait_for_text("Press any key to start.", 30s))
         << pane_->last_screen().text();
-    pane_->send_text("x");
-    ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();
-    pane_->send_text("q");
-    const auto status = pane_->wait_for_exit();
-    ASSERT_TRUE(status && status->exited && status->code == 0);
-    const auto read = [](const std::string& name) {
-        std::ifstream file(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    };
-    const std::string noted_before = read(before);
+    ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(*pane_));
+    const std::string noted_before = read_file(before);
     EXPECT_NE(noted_before.find("row 0: a line of the player"), std::string::npos) << noted_before;
-    EXPECT_EQ(read(after), noted_before);
+    EXPECT_EQ(read_file(after), noted_before);
     EXPECT_EQ(pane_->capture().row_text(0), padded("a line of the player", 80));
     EXPECT_EQ(e2e::modes_of(pane_->stty_after()), e2e::modes_of(pane_->stty_before()));
 }
 
-// Runs the .exe in folder with no console at all: standard output and error,
-// and the exit status.
-struct Uncontained {
-    std::string output;
-    std::string errors;
-    int status = -1;
-};
-
-Uncontained run_without_console(const std::string& folder) {
-    Uncontained run;
-    const std::string error_file = folder + "/stderr.txt";
-    run.output = e2e::run_program(
-        {"sh", "-c",
-         "cd \"$1\" && exec env -u DISPLAY WINEDEBUG=-all \"$2\" \"$3\" </dev/null 2>\"$4\"", "sh",
-         folder, QBD_WINE_PROGRAM, windows_game(), error_file},
-        &run.status);
-    std::ifstream file(error_file, std::ios::binary);
-    run.errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return run;
-}
-
-// The design's line on standard output, the status, and why in Windows'
+// The load failure's line on standard output, the status, and why in Windows'
 // words on standard error.
 TEST_F(WineGame, LoadFailurePrintsTheMessageAndWhy) {
     struct Case {
@@ -302,15 +272,11 @@ TEST_F(WineGame, OverrideNamesTheItemFile) {
     std::filesystem::remove(folder_.item_file(), ignored);
     const std::string line = "set NKI\\Classic.NKI=" + windows_path(elsewhere.item_file()) + "&& " +
                              windows_path(windows_game());
-    e2e::TmuxPane pane({.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, "cmd", "/c", line},
+    e2e::TmuxPane pane({.command = wine_cmd_command(line),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
     ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
-    pane.send_text("x");
-    ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
-    pane.send_text("q");
-    const auto exit = pane.wait_for_exit();
-    ASSERT_TRUE(exit && exit->exited && exit->code == 0);
+    ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
 }
 
 }  // namespace
