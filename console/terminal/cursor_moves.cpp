@@ -148,4 +148,21 @@ void put_move(const CursorMove& move, CursorPosition& cursor, std::int32_t row, 
     cursor = {true, true, row, column};
 }
 
+void advance_cursor(CursorPosition& cursor, std::int32_t count, const TerminalWindow& window) {
+    cursor.column += count;
+    if (cursor.column < window.columns) return;
+    switch (window.wrap) {
+        case Wrap::stays:
+            cursor.column = window.columns - 1;
+            break;
+        case Wrap::deferred:
+            cursor.column_known = false;
+            break;
+        case Wrap::immediate:
+            cursor.column = 0;
+            ++cursor.row;
+            break;
+    }
+}
+
 }  // namespace console::terminal

@@ -10,6 +10,7 @@
 #include "console/small_window.h"
 #include "console/terminal/cursor_moves.h"
 #include "console/terminal/pen.h"
+#include "console/terminal/screen_edge.h"
 
 namespace console::terminal {
 
@@ -53,20 +54,11 @@ bool repaint_all = true;
 std::array<std::uint8_t, video_bytes> presented{};
 bool presented_valid = false;
 
-std::int32_t terminal_columns = screen_columns;
-std::int32_t terminal_rows = screen_rows;
+TerminalWindow window{};
 bool notice_up = false;
 bool cursor_showing = false;
 
 CursorPosition cursor{};
-
-// What writing the terminal's last column does to the cursor.
-enum class Wrap : std::uint8_t {
-    stays,      // no automatic margins: it stays in the last column
-    deferred,   // xenl: it waits there and wraps when the next glyph comes
-    immediate,  // it goes at once to the start of the next line
-};
-Wrap wrap = Wrap::deferred;
 
 // The bytes that insert one blank at the cursor: ich1, or ich of 1.
 std::array<char, 32> insert_blank{};
@@ -74,13 +66,8 @@ std::size_t insert_blank_length = 0;
 
 Pen pen{};
 
-// In a window larger than the screen, the screen's edge is drawn just
-// outside it, right of column 79 and below row 24, with the keys below.
-constexpr std::uint8_t edge_attribute = 0x08;  // dark grey on black
-constexpr std::uint8_t edge_down = 0xB3;       // the PC's line-drawing glyphs
-constexpr std::uint8_t edge_across = 0xC4;
-constexpr std::uint8_t edge_corner = 0xD9;
-constexpr std::string_view keys_line = "arrows move   q quits   Ctrl-Z suspends";
+// The screen's edge in a larger window is drawn once after each clear,
+// since nothing else paints there.
 bool edge_shown = false;    // since the terminal was last cleared
 bool size_measured = true;  // an assumed size may be larger than the terminal is
 
@@ -90,28 +77,10 @@ std::string_view glyph_of(std::uint8_t character) {
     return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
 }
 
-// The cursor after count glyphs written from where it stands along its row.
-void advance_cursor(std::int32_t count) {
-    cursor.column += count;
-    if (cursor.column < terminal_columns) return;
-    switch (wrap) {
-        case Wrap::stays:
-            cursor.column = terminal_columns - 1;
-            break;
-        case Wrap::deferred:
-            cursor.column_known = false;
-            break;
-        case Wrap::immediate:
-            cursor.column = 0;
-            ++cursor.row;
-            break;
-    }
-}
-
 // Writing the bottom-right cell would scroll the whole screen up a line.
 bool corner_scrolls() {
-    return wrap == Wrap::immediate && terminal_columns == screen_columns &&
-           terminal_rows == screen_rows;
+    return window.wrap == Wrap::immediate && window.columns == screen_columns &&
+           window.rows == screen_rows;
 }
 
 bool looks_same(const ShownCell& now, std::uint8_t character, std::uint8_t attribute) {
@@ -127,7 +96,7 @@ void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t i
     switch_pen(pen, look_of(character, attribute), put);
     put(glyph_of(character));
     shown[static_cast<std::size_t>(index)] = {character, attribute, true};
-    advance_cursor(1);
+    advance_cursor(cursor, 1, window);
 }
 
 /*
@@ -158,7 +127,7 @@ std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::i
     put(bytes);
     for (std::int32_t at = index; at < end; ++at)
         shown[static_cast<std::size_t>(at)] = {character, attribute, true};
-    advance_cursor(length);
+    advance_cursor(cursor, length, window);
     return length;
 }
 
@@ -275,43 +244,6 @@ void start_full_repaint() {
     repaint_all = false;
 }
 
-// Text of the edge at (row, column), outside the 80x25 cells, cells wide.
-// The terminal's own bottom-right cell is left alone where writing it
-// scrolls.
-void put_edge(std::int32_t row, std::int32_t column, std::string_view text,
-              std::int32_t cells = 1) {
-    if (wrap == Wrap::immediate && row == terminal_rows - 1 && column == terminal_columns - 1)
-        return;
-    if (!cursor.row_known || !cursor.column_known || cursor.row != row || cursor.column != column)
-        put(terminal.expand(terminal.move_to, row, column));
-    put(text);
-    cursor = {true, true, row, column};
-    advance_cursor(cells);
-}
-
-/*
- * Drawn once after each clear, since nothing else paints there. The cursor
- * is left unknown after it: the cheapest moves know only the 80x25 cells.
- */
-void paint_edge() {
-    const bool right = terminal_columns > screen_columns;
-    const bool below = terminal_rows > screen_rows;
-    if (edge_shown || !size_measured || (!right && !below)) return;
-    switch_pen(pen, look_of(edge_down, edge_attribute), put);
-    if (right)
-        for (std::int32_t row = 0; row < screen_rows; ++row)
-            put_edge(row, screen_columns, glyph_of(edge_down));
-    if (below) {
-        for (std::int32_t column = 0; column < screen_columns; ++column)
-            put_edge(screen_rows, column, glyph_of(edge_across));
-        if (right) put_edge(screen_rows, screen_columns, glyph_of(edge_corner));
-    }
-    if (terminal_rows > screen_rows + 1)
-        put_edge(screen_rows + 1, 0, keys_line, static_cast<std::int32_t>(keys_line.size()));
-    cursor = CursorPosition{};
-    edge_shown = true;
-}
-
 void show_notice() {
     if (notice_up) return;
     put_capability(terminal.plain);
@@ -320,7 +252,7 @@ void show_notice() {
     } else {
         put(terminal.expand(terminal.move_to, 0, 0));
     }
-    put(small_window_notice(terminal_columns, terminal_rows));
+    put(small_window_notice(window.columns, window.rows));
     if (terminal.line_start != nullptr && terminal.down_one != nullptr) {
         put(terminal.line_start);
         put(terminal.down_one);
@@ -343,9 +275,9 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) 
     output_sink = sink;
     cursor_moves_setup(capabilities);
     pen_setup(capabilities);
-    wrap = !terminal.auto_margins   ? Wrap::stays
-           : terminal.deferred_wrap ? Wrap::deferred
-                                    : Wrap::immediate;
+    window.wrap = !terminal.auto_margins   ? Wrap::stays
+                  : terminal.deferred_wrap ? Wrap::deferred
+                                           : Wrap::immediate;
     insert_blank_length = 0;
     const std::string_view blank = terminal.insert_one != nullptr ? terminal.insert_one
                                    : terminal.insert_many != nullptr
@@ -361,8 +293,8 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) 
 }
 
 void presenter_resize(std::int32_t width, std::int32_t height, bool measured) {
-    terminal_columns = width;
-    terminal_rows = height;
+    window.columns = width;
+    window.rows = height;
     size_measured = measured;
     repaint_all = true;
     presented_valid = false;
@@ -370,7 +302,7 @@ void presenter_resize(std::int32_t width, std::int32_t height, bool measured) {
 }
 
 bool presenter_too_small() {
-    return terminal_columns < screen_columns || terminal_rows < screen_rows;
+    return window.columns < screen_columns || window.rows < screen_rows;
 }
 
 void presenter_forget(bool cursor_visible) {
@@ -410,7 +342,8 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         }
         paint_cell(video, index);
     }
-    if (terminal.clear_all != nullptr) paint_edge();
+    if (terminal.clear_all != nullptr && !edge_shown && size_measured)
+        edge_shown = put_screen_edge(terminal, window, pen, cursor, put);
     std::copy(video.begin(), video.end(), presented.begin());
     presented_valid = true;
     if (cursor_visible) go_to(video, 0, 0);
