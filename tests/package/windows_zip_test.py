@@ -52,8 +52,8 @@ class WindowsZip(unittest.TestCase):
 
     def test_readme_names_items_option_and_licence(self):
         readme = self.read("README.TXT").decode("ascii")
-        for needed in ["--items", "LICENSE.TXT", "MIT", "{env:nki",
-                       "beside quillbarrowdance.exe"]:
+        for needed in ["--items", "LICENSE.TXT", "MIT", "beside quillbarrowdance.exe",
+                       "SetEnvironmentVariable('nki\\classic.nki',"]:
             self.assertIn(needed, readme)
 
     def test_exe_is_stripped(self):

@@ -54,7 +54,9 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
         EXPECT_EQ(run.output.rfind("Usage: quillbarrowdance [--items FILE]\r\n", 0), 0u);
         for (const char* needed : {"/? and -? too", "nki\\classic.nki in the current folder",
                                    "beside quillbarrowdance.exe", "set \"nki\\classic.nki=C:\\",
-                                   "${env:nki\\classic.nki} = 'C:\\", "console cannot"})
+                                   "[Environment]::SetEnvironmentVariable('nki\\classic.nki',\r\n"
+                                   "        'C:\\Users\\",
+                                   "console cannot"})
             EXPECT_NE(run.output.find(needed), std::string::npos) << needed;
         for (const char* unix_words :
              {"terminal", "env '", "/home", "nki/classic.nki", "installed"})
