@@ -23,6 +23,7 @@ std::array<std::uint8_t, video_bytes> written{};  // what the game wrote
 std::array<std::uint8_t, video_bytes> shown{};    // what the screen shows
 
 bool started = false;
+std::uint16_t player_cursor = cursor_shape_shown;  // the shape DOS had at start
 
 std::uint16_t cell_word(const std::array<std::uint8_t, video_bytes>& cells, std::int32_t cell) {
     const auto at = static_cast<std::size_t>(2 * cell);
@@ -156,15 +157,25 @@ std::int32_t start_terminal(const char*& error_text) {
         error_text = "the screen is not in 80x25 colour text mode (MODE CO80 sets it)";
         return terminal_no_screen;
     }
+    r = {};
+    r.ax = 0x0300;  // cursor position and shape of page 0
+    dos::call_interrupt<0x10>(r);
+    player_cursor = r.cx;
     dos::copy_words_in(shown.data(), video_segment, 0, screen_cells);
     written = shown;
     started = true;
     return terminal_started;
 }
 
-// The game has cleared the screen and shown the cursor; DOS's prompt comes
-// back where the cursor stood, which the game never moved.
+// The game has cleared the screen and shown the cursor on its usual ends; an
+// end after a break at the title has not, so the screen is blanked and DOS's
+// cursor given back here too. DOS's prompt comes back where the cursor stood,
+// which the game never moved.
 void leave_console(std::string_view report) {
+    if (started) {
+        scroll_window_up(0x07, 0, 0, screen_rows - 1, screen_columns - 1);
+        set_cursor_shape(player_cursor);
+    }
     show_changes();
     started = false;
     if (!report.empty())

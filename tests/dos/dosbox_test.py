@@ -348,10 +348,12 @@ class DosEdition(unittest.TestCase):
         self.box.keys("q")
         self.assert_ended_at_the_prompt()
 
-    def test_ctrl_break_is_only_noted_and_ctrl_c_quits(self):
+    # DOSBox takes no Ctrl-Break from xdotool (ctrl+Pause, ctrl+Break, Break and
+    # ctrl+Scroll_Lock all tried): only Ctrl-C, which comes through INT 16h.
+    def test_a_plain_c_is_ignored_and_ctrl_c_quits(self):
         self.run_game()
         screen = self.start_playing()
-        self.box.keys("ctrl+Pause")
+        self.box.keys("c", "shift+c")
         key = next((k for k in STEPS if self.on_board(self.moved(self.robot, k))
                     and screen[self.moved(self.robot, k)].glyph == " "), None)
         self.assertIsNotNone(key, "the robot has a free cell beside it")
