@@ -1,12 +1,12 @@
-// The terminal side of the PC services: raw mode, set-up and restore, the
-// signals and the wait; the terminal's description comes from terminfo.h.
+// The terminal side of the PC services: set-up and restore, the signals and
+// the wait; the terminal's description comes from terminfo.h, its taking and
+// giving back from terminal_hold.h.
 // Set-up and restore are one pair in a fixed order; signal handlers only note
 // and wake the wait, and the work happens here, in the main flow.
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -31,6 +31,7 @@
 #include "console/terminal/presenter.h"
 #include "console/terminal/refusals.h"
 #include "console/terminal/terminal_guard.h"
+#include "console/terminal/terminal_hold.h"
 #include "console/terminal/terminfo.h"
 
 namespace console::terminal {
@@ -39,19 +40,9 @@ namespace {
 
 bool active = false;                        // between a successful host_start and host_stop
 const std::uint8_t* shown_cells = nullptr;  // what host_start was given
-// The terminal is in the game's modes; not while stopped, nor while the game
-// goes on as a background job.
-bool taken = false;
-
-termios saved_modes{};
 bool cursor_wanted = false;
 std::int64_t last_input_ms = 0;
 std::int32_t escape_delay = default_escape_delay_ms;
-
-// Set-up sends these, after raw mode: keypad transmit mode, the alternate
-// screen, the cursor hidden, and the margins off where they wrap at once.
-std::array<char, 512> enter_bytes{};
-std::size_t enter_length = 0;
 
 // Brings the terminal up to date, once there are cells to show.
 void present() {
@@ -110,8 +101,7 @@ TerminalModes choose_modes(TerminalCapabilities& found) {
     if (meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0)
         modes[4] = ModePair{"\033[?1036s\033[?1036h", "\033[?1036r"};
     const std::size_t restore_start = length_of(found.plain) + length_of(found.clear_all);
-    fit_pairs(modes, enter_bytes.size(),
-              restore_capacity - std::min(restore_capacity, restore_start));
+    fit_pairs(modes, set_up_capacity, restore_capacity - std::min(restore_capacity, restore_start));
     found.hide_cursor = modes[2].on;
     found.show_cursor = modes[2].off;
     if (modes[3].on != nullptr) found.auto_margins = false;
@@ -137,17 +127,18 @@ void set_up_key_decoder(bool utf8) {
 // The bytes of set-up, and of restore: the colours reset, the screen cleared
 // where there is no alternate screen to leave, then the modes undone.
 void prepare_set_up_and_restore(const TerminalModes& modes, const TerminalCapabilities& found) {
-    enter_length = 0;
-    for (const ModePair& mode : modes) append(enter_bytes, enter_length, mode.on);
+    std::array<char, set_up_capacity> set_up{};
+    std::size_t set_up_length = 0;
+    for (const ModePair& mode : modes) append(set_up, set_up_length, mode.on);
     std::array<char, restore_capacity> restore{};
     std::size_t restore_length = 0;
     append(restore, restore_length, found.plain);
     if (modes[1].on == nullptr) append(restore, restore_length, found.clear_all);
     for (auto mode = modes.rbegin(); mode != modes.rend(); ++mode)
         append(restore, restore_length, mode->off);
-    [[maybe_unused]] const bool kept =
-        set_terminal_restore(std::span(restore.data(), restore_length), saved_modes);
-    assert(kept);  // restore is no larger than what the guard keeps
+    [[maybe_unused]] const bool kept = keep_set_up_and_restore(
+        std::span(set_up.data(), set_up_length), std::span(restore.data(), restore_length));
+    assert(kept);  // both are no larger than what is kept for them
 }
 
 // Hands the terminal's description to the presenter and the key decoder and
@@ -197,75 +188,37 @@ void query_size() {
     presenter_resize(width, height, size.ws_col > 0 && size.ws_row > 0);
 }
 
-// Raw mode: no echo, no line editing, flow control off (Ctrl-S and Ctrl-Q
-// are keys), no output processing. Of the signal keys only the suspend key
-// stays, as in vim and less: it stops the game through SIGTSTP; Ctrl-C and
-// Ctrl-\ are keys. Input already typed stays, also when the game stops.
-// False when the terminal refuses the modes.
-[[nodiscard]] bool enter_raw_mode() {
-    termios raw = saved_modes;
-    raw.c_iflag &=
-        ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= ISIG | NOFLSH;
-    raw.c_cc[VINTR] = _POSIX_VDISABLE;
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-#ifdef VDSUSP
-    raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // BSD's delayed suspend would take Ctrl-Y
-#endif
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    return tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0;
-}
-
 [[noreturn]] void end_by_signal(int signal_number);
+
+// The terminal just taken is painted whole, at its size now.
+void paint_whole() {
+    query_size();
+    presenter_forget(false);
+}
 
 // Takes the terminal for the game and paints it whole. False, nothing sent,
 // when the terminal refuses raw mode.
 [[nodiscard]] bool enter_terminal() {
-    if (!enter_raw_mode()) return false;
-    write_to_terminal(enter_bytes.data(), enter_length);
-    arm_terminal_restore();
-    query_size();
-    presenter_forget(false);
-    taken = true;
+    if (!take_terminal()) return false;
+    paint_whole();
     return true;
 }
 
-void give_terminal_back() {
-    if (taken) restore_terminal();
-    taken = false;
-}
-
 /*
- * After a continue: take the terminal again and paint it whole, since the
- * shell may have used it meanwhile; but a background job leaves it to the
- * shell until a later continue (fg) finds the game in the foreground. A
- * terminal that refuses raw mode now is gone: the game ends as at a hang-up.
+ * After a continue: the terminal taken again is painted whole, since the
+ * shell may have used it meanwhile. A terminal that refuses raw mode now is
+ * gone: the game ends as at a hang-up.
  */
-void take_terminal_back() {
-    if (terminal_in_background()) {
-        taken = false;  // the shell has put its own modes back
-        return;
+void take_terminal_back_and_paint() {
+    switch (take_terminal_back()) {
+        case TakenBack::taken:
+            paint_whole();
+            break;
+        case TakenBack::background:
+            break;
+        case TakenBack::refused:
+            end_by_signal(SIGHUP);
     }
-    if (!enter_terminal()) end_by_signal(SIGHUP);
-}
-
-/*
- * A stop, by the suspend key or SIGTSTP from outside: put the terminal back
- * as the shell had it and stop as the default action would.
- */
-void suspend() {
-    give_terminal_back();
-    struct sigaction stop_action {};
-    struct sigaction ours {};
-    stop_action.sa_handler = SIG_DFL;
-    sigemptyset(&stop_action.sa_mask);
-    sigaction(SIGTSTP, &stop_action, &ours);
-    raise(SIGTSTP);
-    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 [[noreturn]] void end_by_signal(int signal_number) {
@@ -282,15 +235,15 @@ void handle_signals() {
     if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
     bool continued = false;
     if (take_stop()) {
-        suspend();
+        stop_for_shell();
         continued = true;
     }
     continued = take_continue() || continued;  // also after a stop by something else
     // kill %1 sends its signal, then SIGCONT: the game ends by it without
     // taking anything back.
     if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
-    if (continued) take_terminal_back();
-    if (take_resize() && taken) query_size();
+    if (continued) take_terminal_back_and_paint();
+    if (take_resize() && terminal_taken()) query_size();
 }
 
 // The wait in progress puts its keys here. It reads only while keys has
@@ -341,7 +294,7 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
     keys_taken = 0;
     quit_asked = false;
     handle_signals();
-    if (taken) present();
+    if (terminal_taken()) present();
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
     if (key_decoder_pending()) {
         const auto left = static_cast<std::int32_t>(
@@ -351,7 +304,7 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
     std::array<pollfd, 2> watched{{{wake_descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
     // Without room the input stays where it is, unread; a background job
     // reads nothing, which would stop it (SIGTTIN).
-    const bool room = taken && keys.size() >= queue_reserve;
+    const bool room = terminal_taken() && keys.size() >= queue_reserve;
     if (poll(watched.data(), room ? 2 : 1, timeout) > 0) {
         if ((watched[0].revents & POLLIN) != 0) drain_wake();
         if (room && watched[1].revents != 0) read_input();
@@ -388,7 +341,13 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
         remove_terminal_guard();
         return load == TerminfoLoad::hardcopy ? terminal_no_screen : terminal_unknown;
     }
-    if (tcgetattr(STDIN_FILENO, &saved_modes) != 0 || !take_capabilities()) {
+    if (!save_shell_modes()) {
+        unload_terminfo();
+        remove_terminal_guard();
+        error_text = "cannot read the terminal's modes";
+        return terminal_no_screen;
+    }
+    if (!take_capabilities()) {
         unload_terminfo();
         remove_terminal_guard();
         error_text = "this terminal cannot place its cursor";
@@ -414,7 +373,7 @@ void host_stop() {
     // The last frame too: a terminal without an alternate screen keeps it.
     // Not at an ending signal, whose brief time goes to the restore: the
     // terminal may be taking nothing.
-    if (ending_signal() == 0 && taken) present();
+    if (ending_signal() == 0 && terminal_taken()) present();
     give_terminal_back();
     unload_terminfo();
     remove_terminal_guard();
