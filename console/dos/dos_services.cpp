@@ -26,8 +26,9 @@ bool started = false;
 std::uint16_t player_cursor = cursor_shape_shown;  // the shape DOS had at start
 
 std::uint16_t cell_word(const std::array<std::uint8_t, video_bytes>& cells, std::int32_t cell) {
-    const auto at = static_cast<std::size_t>(2 * cell);
-    return static_cast<std::uint16_t>(cells[at] | cells[at + 1] << 8);
+    const std::uint8_t character = cells[character_byte(cell)];
+    const std::uint8_t attribute = cells[attribute_byte(cell)];
+    return static_cast<std::uint16_t>(character | attribute << 8);
 }
 
 // Sends out each run of changed cells with one rep movsw.
@@ -41,13 +42,12 @@ void show_changes() {
         }
         const std::int32_t first = cell;
         while (cell < screen_cells && cell_word(written, cell) != cell_word(shown, cell)) {
-            const auto at = static_cast<std::size_t>(2 * cell);
-            shown[at] = written[at];
-            shown[at + 1] = written[at + 1];
+            shown[character_byte(cell)] = written[character_byte(cell)];
+            shown[attribute_byte(cell)] = written[attribute_byte(cell)];
             ++cell;
         }
-        dos::copy_words_out(video_segment, static_cast<std::uint16_t>(2 * first),
-                            &shown[static_cast<std::size_t>(2 * first)],
+        dos::copy_words_out(video_segment, static_cast<std::uint16_t>(character_byte(first)),
+                            &shown[character_byte(first)],
                             static_cast<std::uint16_t>(cell - first));
     }
 }
@@ -71,9 +71,9 @@ void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t
     for (std::int32_t row = top_row; row <= bottom_row; ++row) {
         for (std::int32_t column = left_column; column <= right_column; ++column) {
             if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) continue;
-            const auto at = static_cast<std::size_t>(2 * (row * screen_columns + column));
-            written[at] = shown[at] = ' ';
-            written[at + 1] = shown[at + 1] = attribute;
+            const std::int32_t index = row * screen_columns + column;
+            written[character_byte(index)] = shown[character_byte(index)] = ' ';
+            written[attribute_byte(index)] = shown[attribute_byte(index)] = attribute;
         }
     }
     dos::Registers r;
