@@ -14,9 +14,4 @@ namespace console {
 // without a further "=" has no value and never matches.
 const char* find_in_environment(const char* const* environment, std::string_view name);
 
-// Whether a and b hold the same bytes, ASCII letters compared in any case:
-// the rule for environment names, also used for other names a system
-// spells as it likes ("UTF-8", "utf8").
-bool equal_in_any_case(std::string_view a, std::string_view b);
-
 }  // namespace console

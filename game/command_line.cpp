@@ -5,7 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "console/environment.h"
 #include "console/file_services.h"
 #include "game/usage.h"
 #include "game/version.h"
@@ -44,6 +43,15 @@ bool write_all(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
 // Whether the player's terminal reads UTF-8, as the first set of the locale
 // variables names its character set ("C.UTF-8", "de_DE.utf8@euro"). Where
 // none is set, as on the PC, a byte is a character of its own.
@@ -56,8 +64,7 @@ bool text_is_utf8() {
         if (dot == std::string_view::npos) return false;
         codeset.remove_prefix(dot + 1);
         codeset = codeset.substr(0, codeset.find('@'));
-        return console::equal_in_any_case(codeset, "UTF-8") ||
-               console::equal_in_any_case(codeset, "UTF8");
+        return same_letters(codeset, "UTF-8") || same_letters(codeset, "UTF8");
     }
     return false;
 }
