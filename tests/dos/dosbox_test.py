@@ -17,13 +17,14 @@ import time
 import unittest
 import zipfile
 
-from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, WHITE, Cell,
+from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT, Cell,
                     Decoder, DosBox, batch, errorlevel_lines, wait_until)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 sys.path.append(str(SOURCE / "tests" / "support"))
 from board_walk import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, item_beside,  # noqa: E402
                         moved, on_board, shortest_walk, test_line, title_rows)
+from screen_texts import START_PROMPT, START_PROMPT_ROW  # noqa: E402
 
 QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
 
@@ -39,7 +40,7 @@ def configure(build, unix_game=None):
     ZIP = build / f"quillbarrowdance-{VERSION}-dos.zip"
     TOOLS = build / "tests" / "dos"
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
-    TITLE_ROWS.update(title_rows(VERSION, GREY, WHITE))
+    TITLE_ROWS.update(title_rows(VERSION))
 
 
 TITLE_ROWS = {}  # configure
@@ -61,7 +62,7 @@ def unix_title():
         def captured():
             text = subprocess.run(["tmux", "-L", socket, "capture-pane", "-p", "-e"],
                                   capture_output=True, text=True).stdout
-            return text if "Press any key to start." in text else None
+            return text if START_PROMPT in text else None
 
         text = wait_until(captured, WAIT, "the Unix edition's title")
     finally:
@@ -153,7 +154,7 @@ class DosEdition(unittest.TestCase):
         lines += [command, "DUMP > D.TXT", *errorlevel_lines("EL.TXT"), "VECTORS > V2.TXT"]
         files["RUN.BAT"] = batch(*lines)
         self.start(files, ["RUN"])
-        return self.wait_for(lambda s: s.text(12).startswith("Press any key to start."),
+        return self.wait_for(lambda s: s.text(START_PROMPT_ROW).startswith(START_PROMPT),
                              "the title")
 
     def assert_ended_at_the_prompt(self):
@@ -295,7 +296,7 @@ class DosEdition(unittest.TestCase):
                 wrong = [c for c in range(COLUMNS)
                          if not same_cell(screen.rows[row][c], expected_rows[row][c])]
                 self.assertEqual(wrong, [], f"row {row}: {screen.text(row)!r}")
-        self.assertEqual(screen.text(12).rstrip(), TITLE_ROWS[12][0])
+        self.assertEqual(screen.text(START_PROMPT_ROW).rstrip(), START_PROMPT)
 
     def test_play_a_step_a_touch_the_edge_and_q(self):
         self.run_game()
@@ -444,7 +445,7 @@ class DosEdition(unittest.TestCase):
                 self.assertNotIn(b"\n", files[name].replace(b"\r\n", b""), "CR LF only")
         self.assertIn(b"MIT", files["LICENSE.TXT"])
         self.start({**files, "RUN.BAT": batch("QBD")}, ["RUN"])
-        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
+        self.wait_for(lambda s: s.text(START_PROMPT_ROW).startswith(START_PROMPT), "the title")
 
     def test_a_screen_not_in_colour_text_mode_is_refused(self):
         self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,

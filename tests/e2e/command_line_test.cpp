@@ -459,7 +459,7 @@ TEST(ItemLookup, InstalledCommandPlaysFromAnyDirectory) {
                                         "PATH=" + tree.command_folder() + ":/usr/bin:/bin"},
                         .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
-    ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt)) << pane.last_screen().text();
     pane.send_text("q");
     ASSERT_TRUE(pane.wait_until(board_is_shown));
     pane.send_text("q");

@@ -267,7 +267,7 @@ TEST_F(DisturbedGame, ResizeDuringTheAnimationKeepsTheScreen) {
 // the title screen cell for cell as a run started at 80x25 does.
 TEST_F(DisturbedGame, StartInASmallWindowThenEnlarged) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(pane_->wait_for_text("Press any key to start."));
+    ASSERT_TRUE(pane_->wait_for_text(screen_texts::start_prompt));
     const e2e::Screen title = pane_->last_screen();
     pane_->send_text("q");
     pane_->send_text("q");
@@ -277,7 +277,7 @@ TEST_F(DisturbedGame, StartInASmallWindowThenEnlarged) {
     EXPECT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
         return s.text().find_first_not_of(" \n") != std::string::npos;  // some notice
     }));
-    EXPECT_FALSE(pane_->capture().contains("Press any key to start."));
+    EXPECT_FALSE(pane_->capture().contains(screen_texts::start_prompt));
     ASSERT_TRUE(pane_->resize(80, 25));
     EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, title); }))
         << pane_->last_screen().text();
@@ -312,7 +312,8 @@ class NoticeQuits : public DisturbedGame, public testing::WithParamInterface<Not
 TEST_P(NoticeQuits, AtOnce) {
     if (GetParam().hidden == Hidden::title) {
         ASSERT_NO_FATAL_FAILURE(start());
-        ASSERT_TRUE(pane_->wait_for_text("Press any key to start.")) << pane_->last_screen().text();
+        ASSERT_TRUE(pane_->wait_for_text(screen_texts::start_prompt))
+            << pane_->last_screen().text();
     } else {
         ASSERT_NO_FATAL_FAILURE(start_playing());
     }

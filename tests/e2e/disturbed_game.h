@@ -69,7 +69,7 @@ class DisturbedGame : public testing::Test {
     void start_playing() {
         for (int attempt = 0; attempt < 10; ++attempt) {
             ASSERT_NO_FATAL_FAILURE(start());
-            ASSERT_TRUE(pane_->wait_for_text("Press any key to start."))
+            ASSERT_TRUE(pane_->wait_for_text(screen_texts::start_prompt))
                 << pane_->last_screen().text();
             pane_->send_text(" ");
             ASSERT_TRUE(pane_->wait_until(board_is_shown)) << pane_->last_screen().text();

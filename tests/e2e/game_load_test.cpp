@@ -187,7 +187,7 @@ TEST(GameLoad, OverrideNamesTheItemFile) {
          .environment = {"TERM=tmux-256color", "NKI\\Classic.NKI=" + elsewhere.item_file()},
          .working_directory = folder.path()});
     ASSERT_TRUE(pane.started());
-    ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt)) << pane.last_screen().text();
     pane.send_text("x");
     ASSERT_TRUE(pane.wait_until(board_is_shown));
     pane.send_text("q");
@@ -345,7 +345,7 @@ TEST(GameLoad, StreamsOf200LinesLoad) {
         e2e::TmuxPane pane({.command = c.command,
                             .environment = {"TERM=tmux-256color"},
                             .working_directory = folder.path()});
-        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+        ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt)) << pane.last_screen().text();
         pane.send_text("q");
         ASSERT_TRUE(pane.wait_until(board_is_shown));
         pane.send_text("q");

@@ -29,36 +29,18 @@ class Game : public PlayedGame {
                       .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"}}) {}
 };
 
-struct TitleRow {
-    int row;
-    int pc_colour;
-    std::string_view text;
-};
-
-constexpr auto title_rows = std::to_array<TitleRow>({
-    {1, 7, "(c) 2026 by the quillbarrowdance developers."},
-    {2, 7, "Free software about one robot searching for one kitten: share it, change it."},
-    {4, 15, "In this game, you are robot (#). Your job is to find kitten. This task"},
-    {5, 15, "is complicated by the existence of various things which are not kitten."},
-    {6, 15, "Robot must touch items to determine if they are kitten or not. The game"},
-    {7, 15, "ends when quillbarrowdance. Alternatively, you may end the game by"},
-    {8, 15, "hitting the q key or a good old-fashioned Ctrl-C."},
-    {10, 15, "See the documentation for more information."},
-    {12, 7, "Press any key to start."},
-});
-
 TEST_F(Game, TitleScreenCellForCell) {
     start();
     const e2e::Screen& screen = pane_->last_screen();
     std::array<std::string_view, 25> expected{};
     std::array<int, 25> colour{};
-    for (const TitleRow& r : title_rows) {
+    for (const screen_texts::TitleRow& r : screen_texts::title_screen) {
         expected[static_cast<std::size_t>(r.row)] = r.text;
-        colour[static_cast<std::size_t>(r.row)] = r.pc_colour;
+        colour[static_cast<std::size_t>(r.row)] = r.colour;
     }
     const std::string title = test_support::game_title();
-    expected[0] = title;
-    colour[0] = 7;
+    expected[screen_texts::title_row] = title;
+    colour[screen_texts::title_row] = screen_texts::title_line_colour;
     for (int row = 0; row < 25; ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         const std::string_view text = expected[static_cast<std::size_t>(row)];
@@ -164,7 +146,7 @@ TEST(GameKeys, AltQQuits) {
                             .environment = {std::string("TERM=") + c.term, "LC_ALL=C.UTF-8"},
                             .working_directory = folder.path(),
                             .output_log = log});
-        ASSERT_TRUE(pane.wait_for_text("Press any key to start.")) << pane.last_screen().text();
+        ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt)) << pane.last_screen().text();
         pane.send_text(" ");
         ASSERT_TRUE(pane.wait_until(board_is_shown)) << pane.last_screen().text();
         pane.send_keys({"M-q"});

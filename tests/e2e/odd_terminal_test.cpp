@@ -20,7 +20,7 @@
 namespace {
 
 const std::string title = test_support::game_title();
-constexpr const char* start_text = "Press any key to start.";
+constexpr std::string_view start_text = screen_texts::start_prompt;
 
 std::string repeated(std::string_view text, int times) {
     std::string all;

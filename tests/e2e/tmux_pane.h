@@ -6,7 +6,7 @@
 //     e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
 //                         .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"},
 //                         .working_directory = QBD_SOURCE_DIR});
-//     ASSERT_TRUE(pane.wait_for_text("Press any key to start."));
+//     ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt));
 //     pane.send_keys({"Up", "C-c"});
 //     auto status = pane.wait_for_exit();
 //     ASSERT_TRUE(status && status->exited && status->code == 0);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace game_e2e;
 
-constexpr std::string_view start_text = "Press any key to start.";
+constexpr std::string_view start_text = screen_texts::start_prompt;
 
 struct Run {
     int columns = 80;

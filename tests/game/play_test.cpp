@@ -17,6 +17,7 @@
 #include "console/text_screen.h"
 #include "random/random.h"
 #include "tests/support/headless_game.h"
+#include "tests/support/screen_texts.h"
 
 namespace {
 
@@ -286,9 +287,9 @@ TEST_F(PlayLoop, FoundSequencePlayAgainAndNo) {
     // Checked at the prompt, against the screen before the kitten was touched.
     const auto found_and_asked = [](const Cells& before) {
         EXPECT_EQ(console::headless_clock() - last_key_clock, 5000u);  // 4 frames, 1 pause
-        EXPECT_EQ(row_text(0, 0, 31), "Do you want to play again? (Y/N)");
+        EXPECT_EQ(row_text(0, 0, 31), screen_texts::again_prompt);
         EXPECT_EQ(row_text(0, 75, 76), "\x03\x03");
-        EXPECT_EQ(row_text(1, 0, 34), "You found kitten! Way to go, robot!");
+        EXPECT_EQ(row_text(1, 0, 34), screen_texts::found_text);
         for (std::int32_t column = 35; column < 72; ++column)
             EXPECT_EQ(snapshot()[static_cast<std::size_t>(80 + column)],
                       before[static_cast<std::size_t>(80 + column)])

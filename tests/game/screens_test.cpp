@@ -13,6 +13,7 @@
 #include "console/text_screen.h"
 #include "game/version.h"
 #include "tests/support/headless_game.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/title.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(Screens, ShowTitleWritesTheVersionFields) {
     for (const VersionCase& c : version_cases) {
         SCOPED_TRACE(c.reason);
         game::show_title(c.major, c.minor, c.patch, 0);
-        EXPECT_EQ(row_text(0, 0, 27), std::string("quillbarrowdance, v. ") + std::string(c.text));
+        EXPECT_EQ(row_text(0, 0, 27), std::string(screen_texts::title_line) + std::string(c.text));
     }
 }
 
@@ -105,34 +106,21 @@ TEST_F(Screens, ShowTitleWithCreditsPaintsTwoFullCreditLines) {
     }
 }
 
-struct InstructionRow {
-    std::int32_t row;
-    std::uint8_t attribute;
-    std::string_view text;
-};
-
-constexpr auto instruction_rows = std::to_array<InstructionRow>({
-    {4, 15, "In this game, you are robot (#). Your job is to find kitten. This task"},
-    {5, 15, "is complicated by the existence of various things which are not kitten."},
-    {6, 15, "Robot must touch items to determine if they are kitten or not. The game"},
-    {7, 15, "ends when quillbarrowdance. Alternatively, you may end the game by"},
-    {8, 15, "hitting the q key or a good old-fashioned Ctrl-C."},
-    {10, 15, "See the documentation for more information."},
-    {12, 7, "Press any key to start."},
-});
-
 TEST_F(Screens, ShowInstructionsPaintsSevenLinesAndNothingElse) {
     const Cells before = snapshot();
     game::show_instructions();
     std::vector<Span> painted;
-    for (const InstructionRow& line : instruction_rows) {
+    // The title screen's rows below the two credit lines.
+    for (const screen_texts::TitleRow& line : screen_texts::title_screen) {
+        if (line.row <= 2) continue;
         SCOPED_TRACE(testing::Message() << "row " << line.row);
         const auto last = static_cast<std::int32_t>(line.text.size()) - 1;
         EXPECT_EQ(row_text(line.row, 0, last), line.text);
         for (std::int32_t column = 0; column <= last; ++column)
-            EXPECT_EQ(attribute_at(column, line.row), line.attribute);
+            EXPECT_EQ(attribute_at(column, line.row), line.colour);
         painted.push_back({line.row, 0, last});
     }
+    EXPECT_EQ(painted.size(), 7U);
     expect_untouched_outside(before, painted);
 }
 
@@ -231,7 +219,7 @@ TEST_F(Screens, AskPlayAgainAnswersOnlyToYAndN) {
         EXPECT_EQ(game::ask_play_again(), c.again);
         EXPECT_EQ(console::headless_key_reads() - reads_before,
                   static_cast<std::int32_t>(ignored_keys.size()) + 1);
-        EXPECT_EQ(row_text(0, 0, 31), "Do you want to play again? (Y/N)");
+        EXPECT_EQ(row_text(0, 0, 31), screen_texts::again_prompt);
         for (std::int32_t column = 0; column <= 31; ++column)
             EXPECT_EQ(attribute_at(column, 0), 15);
         expect_untouched_outside(before, {{0, 0, 31}});  // no echo; the hearts stay

@@ -1,34 +1,11 @@
 """What the end-to-end tests of every edition share about the game as a
-player sees it: the title's texts, the found sequence's texts, the test item
-file, and the walk over the board (a spot is (column, row); a step is a key
-of the edition's own with its (dx, dy))."""
+player sees it: the title's texts and the found sequence's texts (from
+screen_texts), the test item file, and the walk over the board (a spot is
+(column, row); a step is a key of the edition's own with its (dx, dy))."""
 
 import collections
 
-FOUND_TEXT = "You found kitten! Way to go, robot!"
-PROMPT_TEXT = "Do you want to play again? (Y/N)"
-
-# The title's rows below the version line: text, and whether it is white
-# (the rest are grey).
-TITLE_TEXTS = {
-    1: ("(c) 2026 by the quillbarrowdance developers.", False),
-    2: ("Free software about one robot searching for one kitten: share it, change it.", False),
-    4: ("In this game, you are robot (#). Your job is to find kitten. This task", True),
-    5: ("is complicated by the existence of various things which are not kitten.", True),
-    6: ("Robot must touch items to determine if they are kitten or not. The game", True),
-    7: ("ends when quillbarrowdance. Alternatively, you may end the game by", True),
-    8: ("hitting the q key or a good old-fashioned Ctrl-C.", True),
-    10: ("See the documentation for more information.", True),
-    12: ("Press any key to start.", False),
-}
-
-
-def title_rows(version, grey, white):
-    """The title's rows as {row: (text, colour)} in the edition's colours."""
-    rows = {0: ("quillbarrowdance, v. " + version, grey)}
-    rows.update({row: (text, white if bright else grey)
-                 for row, (text, bright) in TITLE_TEXTS.items()})
-    return rows
+from screen_texts import FOUND_TEXT, PROMPT_TEXT, title_rows  # noqa: F401
 
 
 def test_line(i):

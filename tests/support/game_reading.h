@@ -12,20 +12,21 @@
 #include <string_view>
 
 #include "tests/support/board_walk.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/title.h"
 
 namespace game_reading {
 
-inline constexpr std::string_view start_prompt = "Press any key to start.";
-inline constexpr std::string_view found_text = "You found kitten! Way to go, robot!";
-inline constexpr std::string_view again_prompt = "Do you want to play again? (Y/N)";
+using screen_texts::again_prompt;
+using screen_texts::found_text;
+using screen_texts::start_prompt;
 inline constexpr char32_t heart = U'\u2665';
 
-inline constexpr int title_row = 0;
-inline constexpr int message_row = 1;
-inline constexpr int separator_row = 2;
-inline constexpr int description_columns = 72;  // the found animation has the rest
-inline constexpr int cells_on_board = 25;       // 24 items and the robot
+using screen_texts::description_columns;  // the found animation has the rest
+using screen_texts::message_row;
+using screen_texts::separator_row;
+using screen_texts::title_row;
+inline constexpr int cells_on_board = 25;  // 24 items and the robot
 
 // The screen's cell of a board spot.
 template <typename Screen>

@@ -14,6 +14,7 @@
 #include "console/keyboard.h"
 #include "game/play.h"
 #include "items/item_file.h"
+#include "tests/support/screen_texts.h"
 
 namespace random_player {
 
@@ -42,7 +43,7 @@ inline constexpr std::array<console::ScriptedKey, 10> other_keys{{
 inline constexpr console::ScriptedKey answer_yes{'y', 0x15, 0};
 inline constexpr console::ScriptedKey answer_no{'n', 0x31, 0};
 inline constexpr console::ScriptedKey quit_key{'q', console::scan_q, 0};
-inline constexpr std::string_view prompt_text = "Do you want to play again? (Y/N)";
+inline constexpr std::string_view prompt_text = screen_texts::again_prompt;
 
 // Whether row 0 shows the play-again prompt.
 inline bool prompt_shown() {

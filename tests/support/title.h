@@ -4,11 +4,12 @@
 #include <string>
 
 #include "game/version.h"
+#include "tests/support/screen_texts.h"
 
 namespace test_support {
 
 inline std::string game_title() {
-    return "quillbarrowdance, v. " + std::string(game::version_text);
+    return std::string(screen_texts::title_line) + std::string(game::version_text);
 }
 
 }  // namespace test_support

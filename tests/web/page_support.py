@@ -23,6 +23,7 @@ from selenium.webdriver.common.keys import Keys
 sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from board_walk import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, item_beside,  # noqa: E402, F401
                         moved, on_board, shortest_walk, test_line, title_rows)
+from screen_texts import START_PROMPT, START_PROMPT_ROW  # noqa: E402
 
 SITE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/web/site").resolve()
 OUTPUT = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else SITE.parent / "page-test").resolve()
@@ -38,7 +39,7 @@ def built_version():
     return re.search(r'version_text = "([^"]+)"', header).group(1)
 
 
-TITLE_ROWS = title_rows(built_version(), GREY, WHITE)
+TITLE_ROWS = title_rows(built_version(), VGA)
 LOAD_FAILURE = "Error: Loading NKI file failed"
 GAME_OVER = "The game is over."
 
@@ -134,7 +135,7 @@ class PageCase(unittest.TestCase):
         self.wait_for_title()
 
     def wait_for_title(self):
-        self.wait_for(lambda: self.row_text(12).startswith("Press any key to start."))
+        self.wait_for(lambda: self.row_text(START_PROMPT_ROW).startswith(START_PROMPT))
 
     def tearDown(self):
         self.assertEqual(self.driver.get_log("browser"), [], "the browser's console stays quiet")
@@ -183,7 +184,7 @@ class PageCase(unittest.TestCase):
 
     def play_with_test_items(self):
         self.choose_items(self.item_file("test.nki", [test_line(i) for i in range(1, 221)]))
-        self.wait_for(lambda: self.row_text(12).startswith("Press any key to start."))
+        self.wait_for(lambda: self.row_text(START_PROMPT_ROW).startswith(START_PROMPT))
 
     # The board.
     def board_shown(self):
@@ -207,7 +208,7 @@ class PageCase(unittest.TestCase):
             self.screen.send_keys("q")
             self.wait_for(lambda: self.notice() == GAME_OVER)
             self.driver.find_element(By.ID, "again").click()
-            self.wait_for(lambda: self.row_text(12).startswith("Press any key to start."))
+            self.wait_for(lambda: self.row_text(START_PROMPT_ROW).startswith(START_PROMPT))
         self.fail("no board without a grey # item in ten games")
 
     @staticmethod

@@ -58,7 +58,7 @@ class Page(PageCase):
         self.assertTrue(all(self.row_text(r).strip() == "" for r in range(25)))
         marker = self.driver.execute_script("return window.qbdSamePage = 'still here'")
         self.driver.find_element(By.ID, "again").click()
-        self.wait_for(lambda: self.row_text(12).startswith("Press any key to start."))
+        self.wait_for_title()
         self.assertEqual(self.notice(), "")
         self.assertEqual(self.driver.execute_script("return window.qbdSamePage"), marker)
         self.start_playing()

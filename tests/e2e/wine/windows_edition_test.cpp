@@ -121,7 +121,7 @@ TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
     e2e::TmuxPane pane({.command = wine_command(exe_),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
-    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt, 30s)) << pane.last_screen().text();
     ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
 }
 
@@ -146,7 +146,7 @@ TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
     e2e::TmuxPane pane({.command = wine_cmd_command(line),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
-    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt, 30s)) << pane.last_screen().text();
     for (int tries = 0; tries < 300 && read_file(noted("during.txt")).empty(); ++tries)
         std::this_thread::sleep_for(100ms);
     ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));

@@ -29,13 +29,13 @@ TEST_F(WineGame, TitleScreenCellForCellAsOnUnix) {
     e2e::TmuxPane unix_pane({.command = {QBD_GAME_BINARY},
                              .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8"},
                              .working_directory = folder_.path()});
-    ASSERT_TRUE(unix_pane.wait_for_text("Press any key to start."))
+    ASSERT_TRUE(unix_pane.wait_for_text(screen_texts::start_prompt))
         << unix_pane.last_screen().text();
     ASSERT_NO_FATAL_FAILURE(start());
     const e2e::Screen unix_title = unix_pane.last_screen();
     const e2e::Screen title = pane_->last_screen();
     EXPECT_EQ(title.row_text(0), padded(test_support::game_title(), 80));
-    EXPECT_EQ(title.row_text(12), padded("Press any key to start.", 80));
+    EXPECT_EQ(title.row_text(12), padded(std::string(screen_texts::start_prompt), 80));
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
             SCOPED_TRACE(testing::Message() << "column " << column << ", row " << row);
@@ -211,7 +211,7 @@ TEST_F(WineGame, QuitGivesTheConsoleBackAsItWas) {
     pane_.emplace(e2e::PaneOptions{.command = wine_cmd_command(line),
                                    .environment = wine_environment,
                                    .working_directory = folder_.path()});
-    ASSERT_TRUE(pane_->wait_for_text("Press any key to start.", 30s))
+    ASSERT_TRUE(pane_->wait_for_text(screen_texts::start_prompt, 30s))
         << pane_->last_screen().text();
     ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(*pane_));
     const std::string noted_before = read_file(before);
@@ -275,7 +275,7 @@ TEST_F(WineGame, OverrideNamesTheItemFile) {
     e2e::TmuxPane pane({.command = wine_cmd_command(line),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
-    ASSERT_TRUE(pane.wait_for_text("Press any key to start.", 30s)) << pane.last_screen().text();
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt, 30s)) << pane.last_screen().text();
     ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
 }
 
