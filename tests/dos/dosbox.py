@@ -1,22 +1,26 @@
-"""DOSBox under Xvfb for the tests of the MS-DOS edition: a display, a
+"""DOSBox under Xvfb for the tests and the figures of the MS-DOS edition, as
+a harness of the driver (tests/support/edition_driver.py): a display, a
 config and a C: folder for each run; keys through xdotool; the screen read
 from DOSBox's screenshots (Ctrl-F5), decoded cell for cell with the glyphs
 and colours learnt from a screenshot of CHART.EXE."""
 
-import collections
 import os
 import pathlib
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 from PIL import Image
 
+sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from edition_driver import (BLACK, COLUMNS, GREY, LIGHT_RED, ROWS, WHITE, Cell,  # noqa: E402,F401
+                            Harness, Screen, wait_until)
+
 WAIT = 60  # seconds for any one screen state: generous, for a loaded machine
-COLUMNS, ROWS, CELL_W, CELL_H = 80, 25, 8, 16
-GREY, WHITE, BLACK, LIGHT_RED = 7, 15, 0, 12
+CELL_W, CELL_H = 8, 16
 
 # Codes 1..31 and 127 as the PC draws them (Python's cp437 leaves them controls).
 GRAPHICS = dict(zip([*range(1, 32), 127], "\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb"
@@ -26,36 +30,6 @@ GRAPHICS = dict(zip([*range(1, 32), 127], "\u263a\u263b\u2665\u2666\u2663\u2660\
 
 def glyph_of(code):
     return GRAPHICS.get(code) or bytes([code]).decode("cp437")
-
-
-# fg None: a blank, whose foreground no screenshot shows.
-Cell = collections.namedtuple("Cell", "glyph fg bg")
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"waited {timeout} s in vain for {what}")
-        time.sleep(0.05)
-
-
-class Screen:
-    def __init__(self, rows, written):
-        self.rows = rows
-        self.written = written  # time.time() when DOSBox wrote the screenshot
-
-    def text(self, row):
-        return "".join(cell.glyph for cell in self.rows[row])
-
-    def __getitem__(self, spot):
-        return self.rows[spot[1]][spot[0]]
-
-    def dump(self):
-        return "\n".join(self.text(r) for r in range(ROWS))
 
 
 class Decoder:
@@ -110,13 +84,21 @@ class Decoder:
                     self.known[key] = self.cell(block)
                 row.append(self.known[key])
             rows.append(row)
-        return Screen(rows, written)
+        shown = Screen(rows)
+        shown.written = written  # time.time() when DOSBox wrote the screenshot
+        return shown
 
 
-class DosBox:
-    """One DOSBox on an Xvfb display of its own, C: its own folder."""
+class DosBox(Harness):
+    """One DOSBox on an Xvfb display of its own, C: its own folder; its
+    screen read with decoder (a Decoder), keys in xdotool's names."""
 
-    def __init__(self, files, commands, machine="svga_s3"):
+    STEPS = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
+    ROBOT = Cell("#", GREY, BLACK)
+    WAIT = WAIT
+
+    def __init__(self, files, commands, machine="svga_s3", decoder=None):
+        self.decoder = decoder
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-dosbox-"))
         self.drive = self.folder / "c"
         self.captures = self.folder / "captures"
@@ -215,6 +197,9 @@ class DosBox:
 
     def screenshot(self, decoder):
         return decoder.screen(*self.capture())
+
+    def screen(self):
+        return self.screenshot(self.decoder)
 
     def file(self, name):
         path = self.drive / name

@@ -8,10 +8,8 @@ screenshot of CHART.EXE.
 Usage: dosbox_test.py DOS_BUILD_DIR UNIX_GAME [unittest options]
 UNIX_GAME, the Unix edition's binary, gives the title to compare with."""
 
-import os
 import pathlib
 import re
-import subprocess
 import sys
 import time
 import unittest
@@ -22,9 +20,9 @@ from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT,
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 sys.path.append(str(SOURCE / "tests" / "support"))
-from board_walk import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, item_beside,  # noqa: E402
-                        moved, on_board, shortest_walk, test_line, title_rows)
-from screen_texts import START_PROMPT, START_PROMPT_ROW  # noqa: E402
+from edition_driver import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, START_PROMPT,  # noqa: E402
+                            START_PROMPT_ROW, Tmux, moved, on_board, test_line, title_rows,
+                            title_shown)
 
 QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
 
@@ -46,8 +44,7 @@ def configure(build, unix_game=None):
 TITLE_ROWS = {}  # configure
 LOAD_FAILURE = b"Error: Loading NKI file failed\r\n"
 
-STEPS = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
-BACK = {"Up": "Down", "Down": "Up", "Left": "Right", "Right": "Left"}
+STEPS = DosBox.STEPS
 
 
 TEST_ITEMS = b"".join(test_line(i).encode() + b"\r\n" for i in range(1, 221))
@@ -55,49 +52,11 @@ TEST_ITEMS = b"".join(test_line(i).encode() + b"\r\n" for i in range(1, 221))
 
 def unix_title():
     """The Unix edition's title screen in tmux: text and colours a row."""
-    socket = f"qbd-dos-title-{os.getpid()}"
-    subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
-                    "-y", "25", "-c", str(SOURCE), str(UNIX_GAME)], check=True)
+    pane = Tmux([str(UNIX_GAME)], SOURCE)
     try:
-        def captured():
-            text = subprocess.run(["tmux", "-L", socket, "capture-pane", "-p", "-e"],
-                                  capture_output=True, text=True).stdout
-            return text if START_PROMPT in text else None
-
-        text = wait_until(captured, WAIT, "the Unix edition's title")
+        return pane.wait_for(title_shown, "the Unix edition's title")
     finally:
-        subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
-    return parse_sgr_rows((text.split("\n") + [""] * ROWS)[:ROWS])
-
-
-def parse_sgr_rows(lines):
-    """The rows of capture-pane -e: characters with the colours SGR gave
-    them; a colour holds on into the following rows until changed."""
-    ansi_to_vga = [0, 4, 2, 6, 1, 5, 3, 7]
-    fg, bg, rows = GREY, BLACK, []
-    for line in lines:
-        row = []
-        for sgr, glyph in re.findall(r"\x1b\[([0-9;]*)m|(.)", line):
-            if glyph:
-                row.append(Cell(glyph, fg, bg))
-                continue
-            codes = [int(c) for c in sgr.split(";") if c] or [0]
-            while codes:
-                code = codes.pop(0)
-                if code == 0:
-                    fg, bg = GREY, BLACK
-                elif 30 <= code <= 37:
-                    fg = ansi_to_vga[code - 30]
-                elif 90 <= code <= 97:
-                    fg = ansi_to_vga[code - 90] + 8
-                elif 40 <= code <= 47:
-                    bg = ansi_to_vga[code - 40]
-                elif code in (38, 48) and codes[:1] == [5]:
-                    n, codes = codes[1], codes[2:]
-                    colour = ansi_to_vga[n % 8] + (8 if n >= 8 else 0)
-                    fg, bg = (colour, bg) if code == 38 else (fg, colour)
-        rows.append(row + [Cell(" ", fg, bg)] * (COLUMNS - len(row)))
-    return rows
+        pane.close()
 
 
 def same_cell(shown, expected):
@@ -122,23 +81,14 @@ class DosEdition(unittest.TestCase):
             box.close()
 
     def start(self, files, commands):
-        self.box = DosBox(files, commands)
+        self.box = DosBox(files, commands, decoder=self.decoder)
         self.addCleanup(self.box.close)
 
     def screen(self):
-        return self.box.screenshot(self.decoder)
+        return self.box.screen()
 
     def wait_for(self, predicate, what, timeout=WAIT):
-        last = [None]
-
-        def check():
-            last[0] = self.screen()
-            return last[0] if predicate(last[0]) else None
-
-        try:
-            return wait_until(check, timeout, what)
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; the screen:\n{last[0].dump()}") from None
+        return self.box.wait_for(predicate, what, timeout)
 
     # A run of the game from a batch file that notes its ERRORLEVEL and the
     # break vectors before and after.
@@ -171,35 +121,18 @@ class DosEdition(unittest.TestCase):
         self.wait_for(lambda s: any(s.text(r).startswith("C:\\>") for r in range(ROWS)),
                       "DOS's prompt")
 
-    # The board.
+    # The board, walked by the driver (tests/support/edition_driver.py).
     @staticmethod
     def board_shown(screen):
         return screen.text(2) == "-" * 80
 
+    @property
+    def robot(self):
+        return self.box.robot
+
     def start_playing(self, key="x"):
         """A key on the title (or y at the prompt) and the new board."""
-        self.box.keys(key)
-        screen = self.wait_for(lambda s: self.board_shown(s) and s.text(1).strip() == ""
-                               and s.text(0).startswith(TITLE_ROWS[0][0]), "a new board")
-        robots = [(c, r) for r in range(3, 25) for c in range(80)
-                  if screen[(c, r)] == Cell("#", GREY, BLACK)]
-        if len(robots) == 1:
-            self.robot = robots[0]
-            return screen
-        # An item looks like the robot: the one that leaves a blank on a step
-        # is the robot.
-        for key in STEPS:
-            self.box.keys(key)
-            try:
-                after = self.wait_for(lambda s: s.rows != screen.rows, "a change", timeout=3)
-            except AssertionError:
-                continue  # the edge
-            left = [spot for spot in robots if after[spot].glyph == " "]
-            if left:
-                self.robot = self.moved(left[0], key)
-                return after
-            screen = after
-        self.fail("the robot is walled in by items that look like it")
+        return self.box.start_playing(key)
 
     @staticmethod
     def moved(spot, key):
@@ -210,56 +143,17 @@ class DosEdition(unittest.TestCase):
         return on_board(spot)
 
     def walk_to(self, screen, wanted):
-        """The keys of a shortest walk over free cells to a spot that wanted
-        accepts, or None."""
-        return shortest_walk(self.robot, lambda spot: screen[spot].glyph, wanted, STEPS)
+        return self.box.walk_to(screen, wanted)
 
     def send_walk(self, keys):
-        for key in keys:
-            self.robot = self.moved(self.robot, key)
-        if keys:
-            self.box.keys(*keys)
-        return self.wait_for(lambda s: s[self.robot] == Cell("#", GREY, BLACK), "the walk's end")
+        return self.box.send_walk(keys)
 
     def blank_message_line(self, screen):
-        """A touch shows by what it paints on the message line: a step off
-        and back blanks what an earlier one left there."""
-        if screen.text(1)[:72].strip() == "":
-            return screen
-        for key in STEPS:
-            away = self.moved(self.robot, key)
-            if self.on_board(away) and screen[away].glyph == " ":
-                self.send_walk([key, BACK[key]])
-                return self.wait_for(lambda s: s.text(1)[:72].strip() == "", "a blank message line")
-        self.fail("the robot is walled in by items")
+        return self.box.blank_message_line(screen)
 
     def touch_items_until_kitten(self):
-        """Touches items, nearest first; each shows a line of the item file,
-        until the kitten starts the found sequence. Returns the time the
-        kitten's touch was sent (time.time())."""
-        touched = set()
-        for _ in range(24):
-            screen = self.screen()
-
-            def untouched_item_next_to(spot):
-                return item_beside(spot, lambda item: screen[item].glyph, STEPS,
-                                   touched | {self.robot})
-
-            path = self.walk_to(screen, lambda spot: untouched_item_next_to(spot) is not None)
-            self.assertIsNotNone(path, "an untouched item can be reached")
-            screen = self.send_walk(path)
-            screen = self.blank_message_line(screen)
-            key = untouched_item_next_to(self.robot)
-            touched.add(self.moved(self.robot, key))
-            sent = time.time()
-            self.box.keys(key)
-            shown = self.wait_for(lambda s: s.text(1).strip() != "", "the touch's message")
-            message = shown.text(1)
-            if not message.startswith("test "):
-                return sent
-            self.assertIn(message[:72], SHOWN_LINES)
-            self.assertEqual(shown[self.robot], Cell("#", GREY, BLACK))
-        self.fail("touched every item and met no kitten")
+        """Touches items until the kitten; the time its touch was sent."""
+        return self.box.touch_items_until_kitten()
 
     def found_sequence_times(self, touched):
         """The first screenshot of each stage of the found sequence, and its
@@ -450,7 +344,7 @@ class DosEdition(unittest.TestCase):
     def test_a_screen_not_in_colour_text_mode_is_refused(self):
         self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
                            "RUN.BAT": batch("QBD", *errorlevel_lines("EL.TXT"))},
-                          ["RUN"], machine="hercules")
+                          ["RUN"], machine="hercules", decoder=self.decoder)
         self.addCleanup(self.box.close)
         self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"1")
 

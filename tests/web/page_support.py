@@ -1,36 +1,28 @@
 """What the web tests share: the built folder served on the loopback address,
-headless Chromium, the screen read back from the page's rows (text and
-computed colours), keys and touches sent as a player's, and the walk to the
-kitten."""
-import collections
-import contextlib
+headless Chromium and the page's harness (chromium.py), keys and touches
+sent as a player's, and the walk to the kitten (the driver's,
+tests/support/edition_driver.py)."""
 import os
 import pathlib
 import re
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+from chromium import (BLACK, GAME_OVER, GREY, VGA, WHITE, Page, free_port,  # noqa: F401
+                      serve, start_chromium, stop)
+
 sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from board_walk import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, item_beside,  # noqa: E402, F401
-                        moved, on_board, shortest_walk, test_line, title_rows)
-from screen_texts import START_PROMPT, START_PROMPT_ROW  # noqa: E402
+from edition_driver import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, START_PROMPT,  # noqa: E402,F401
+                            START_PROMPT_ROW, Cell, moved, on_board, test_line, title_rows,
+                            wait_until)
 
 SITE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/web/site").resolve()
 OUTPUT = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else SITE.parent / "page-test").resolve()
-
-VGA = ["000000", "0000AA", "00AA00", "00AAAA", "AA0000", "AA00AA", "AA5500", "AAAAAA",
-       "555555", "5555FF", "55FF55", "55FFFF", "FF5555", "FF55FF", "FFFF55", "FFFFFF"]
-GREY, WHITE, BLACK = VGA[7], VGA[15], VGA[0]
 
 
 def built_version():
@@ -41,22 +33,11 @@ def built_version():
 
 TITLE_ROWS = title_rows(built_version(), VGA)
 LOAD_FAILURE = "Error: Loading NKI file failed"
-GAME_OVER = "The game is over."
 
-Cell = collections.namedtuple("Cell", "glyph fg bg")
-STEPS = {Keys.ARROW_UP: (0, -1), Keys.ARROW_DOWN: (0, 1),
-         Keys.ARROW_LEFT: (-1, 0), Keys.ARROW_RIGHT: (1, 0)}
+STEPS = Page.STEPS
 BACK = {Keys.ARROW_UP: Keys.ARROW_DOWN, Keys.ARROW_DOWN: Keys.ARROW_UP,
         Keys.ARROW_LEFT: Keys.ARROW_RIGHT, Keys.ARROW_RIGHT: Keys.ARROW_LEFT}
 
-
-READ_SCREEN = """
-return Array.from(document.querySelectorAll('#screen > div'), row =>
-    Array.from(row.children, span => {
-        const style = getComputedStyle(span);
-        return [span.textContent, style.color, style.backgroundColor];
-    }));
-"""
 
 # Marks each row's spans, to tell afterwards which rows the page rebuilt.
 MARK_ROWS = """
@@ -69,36 +50,6 @@ return Array.from(document.querySelectorAll('#screen > div'),
 """
 
 
-def hex_of(css):
-    return "".join(f"{int(v):02X}" for v in re.findall(r"\d+", css)[:3])
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def serve(folder, port):
-    """A static server of folder on the loopback address, once it answers."""
-    server = subprocess.Popen(
-        ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
-         "-d", str(folder)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        with contextlib.suppress(OSError), socket.create_connection(
-                ("127.0.0.1", port), timeout=1):
-            return server
-        time.sleep(0.05)
-    server.terminate()
-    raise RuntimeError("the static server did not start")
-
-
-def stop(server):
-    server.terminate()
-    server.wait()
-
-
 class PageCase(unittest.TestCase):
     site = SITE  # the folder a class serves
 
@@ -108,16 +59,7 @@ class PageCase(unittest.TestCase):
         cls.port = free_port()
         cls.server = serve(cls.site, cls.port)
         cls.url = f"http://127.0.0.1:{cls.port}/"
-        options = webdriver.ChromeOptions()
-        for flag in ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--window-size=1000,700",
-                     "--user-data-dir=" + os.path.join(cls.files, "profile")]:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        cls.driver = start_chromium(os.path.join(cls.files, "profile"), console_log=True)
         OUTPUT.mkdir(parents=True, exist_ok=True)
 
     @classmethod
@@ -131,7 +73,8 @@ class PageCase(unittest.TestCase):
 
     def load(self):
         self.driver.get(self.url)
-        self.screen = self.driver.find_element(By.ID, "screen")
+        self.page = Page(self.driver)  # the driver's harness: the walk over the board
+        self.screen = self.page.element
         self.wait_for_title()
 
     def wait_for_title(self):
@@ -142,13 +85,8 @@ class PageCase(unittest.TestCase):
 
     # What the page shows.
     def cells(self):
-        rows = []
-        for spans in self.driver.execute_script(READ_SCREEN):
-            row = []
-            for text, fg, bg in spans:
-                row += [Cell(glyph, hex_of(fg), hex_of(bg)) for glyph in text]
-            rows.append(row)
-        return rows
+        """The screen as its rows of cells: screen[row][column]."""
+        return self.page.screen()
 
     def row_text(self, row, screen=None):
         """The row's text; "" while the page has not built its rows."""
@@ -159,15 +97,13 @@ class PageCase(unittest.TestCase):
         return self.driver.find_element(By.ID, "notice").text
 
     def wait_for(self, predicate, timeout=10):
-        deadline = time.monotonic() + timeout
-        while True:
-            if predicate():
-                return
-            if time.monotonic() > deadline:
-                self.fail("waited in vain; the screen:\n" +
-                          "\n".join(self.row_text(r) for r in range(25)) +
-                          "\nnotice: " + self.notice())
-            time.sleep(0.02)
+        """Until predicate() holds, whatever it looks at."""
+        try:
+            wait_until(predicate, timeout, "the page")
+        except AssertionError:
+            self.fail("waited in vain; the screen:\n" +
+                      "\n".join(self.row_text(r) for r in range(25)) +
+                      "\nnotice: " + self.notice())
 
     def save(self, name):
         self.driver.save_screenshot(str(OUTPUT / name))
@@ -186,30 +122,22 @@ class PageCase(unittest.TestCase):
         self.choose_items(self.item_file("test.nki", [test_line(i) for i in range(1, 221)]))
         self.wait_for(lambda: self.row_text(START_PROMPT_ROW).startswith(START_PROMPT))
 
-    # The board.
+    # The board, walked by the driver (tests/support/edition_driver.py).
     def board_shown(self):
         return self.row_text(2) == "-" * 80
+
+    @property
+    def robot(self):
+        return self.page.robot
+
+    @robot.setter
+    def robot(self, spot):
+        self.page.robot = spot
 
     def start_playing(self, begin=None):
         """Leaves the title by begin (a key by default); a board on which an
         item looks like the robot (a grey #) is dealt again by starting again."""
-        for _ in range(10):
-            if begin is None:
-                self.screen.send_keys("x")
-            else:
-                begin()
-            self.wait_for(self.board_shown)
-            screen = self.cells()
-            robots = [(c, r) for r in range(3, 25) for c in range(80)
-                      if screen[r][c] == Cell("#", GREY, BLACK)]
-            if len(robots) == 1:
-                self.robot = robots[0]
-                return screen
-            self.screen.send_keys("q")
-            self.wait_for(lambda: self.notice() == GAME_OVER)
-            self.driver.find_element(By.ID, "again").click()
-            self.wait_for(lambda: self.row_text(START_PROMPT_ROW).startswith(START_PROMPT))
-        self.fail("no board without a grey # item in ten games")
+        return self.page.start_playing(begin)
 
     @staticmethod
     def moved(spot, key):
@@ -220,61 +148,16 @@ class PageCase(unittest.TestCase):
         return on_board(spot)
 
     def walk_to(self, screen, wanted):
-        """The keys of a shortest walk over free cells to a spot that wanted
-        accepts, or None."""
-        return shortest_walk(self.robot, lambda spot: screen[spot[1]][spot[0]].glyph, wanted,
-                             STEPS)
+        return self.page.walk_to(screen, wanted)
 
     def send_walk(self, keys):
-        for key in keys:
-            self.robot = self.moved(self.robot, key)
-        if keys:
-            self.screen.send_keys(*keys)
-        self.wait_for(lambda: self.cells()[self.robot[1]][self.robot[0]].glyph == "#")
+        return self.page.send_walk(keys)
 
     def blank_message_line(self, screen):
-        """A touch shows by what it paints on the message line, so the line
-        must not still show an earlier description: a step off and back."""
-        if self.row_text(1, screen)[:72].strip() == "":
-            return
-        for key in STEPS:
-            away = self.moved(self.robot, key)
-            if self.on_board(away) and screen[away[1]][away[0]].glyph == " ":
-                self.send_walk([key, BACK[key]])
-                self.wait_for(lambda: self.row_text(1)[:72].strip() == "")
-                return
-        self.fail("the robot is walled in by items")
+        return self.page.blank_message_line(screen)
 
     def touch_items_until_kitten(self, shown=None):
-        """Touches items, nearest first; each shows a line of the item file
-        until the kitten starts the found sequence. shown, when given, is
-        called with each line as the screen shows it."""
-        touched = set()
-        for _ in range(24):
-            screen = self.cells()
-
-            def untouched_item_next_to(spot):
-                return item_beside(spot, lambda item: screen[item[1]][item[0]].glyph, STEPS,
-                                   touched | {self.robot})
-
-            path = self.walk_to(screen, lambda spot: untouched_item_next_to(spot) is not None)
-            self.assertIsNotNone(path, "an untouched item can be reached")
-            self.send_walk(path)
-            # Read afresh: where the robot stood before the walk is empty now.
-            screen = self.cells()
-            self.blank_message_line(screen)
-            key = untouched_item_next_to(self.robot)
-            touched.add(self.moved(self.robot, key))
-            self.screen.send_keys(key)
-            self.wait_for(lambda: self.row_text(1).strip() != "")
-            message = self.row_text(1)
-            if not message.startswith("test "):
-                return
-            self.assertIn(message[:72], SHOWN_LINES)
-            if shown is not None:
-                shown(message[:72])
-            self.assertEqual(self.cells()[self.robot[1]][self.robot[0]].glyph, "#")
-        self.fail("touched every item and met no kitten")
+        return self.page.touch_items_until_kitten(shown)
 
     # Devices, touches and what assistive technology reads, through the
     # DevTools protocol.
