@@ -71,3 +71,6 @@ add_custom_command(OUTPUT ${qbd_service_worker}
           ${qbd_page_dir}/LICENSE.txt ${qbd_page_dir}/quillbarrowdance.svg
   COMMENT "Naming the offline cache after this build")
 add_custom_target(qbd_site ALL DEPENDS ${qbd_service_worker})
+
+# The page as a player meets it, in headless Chromium: the web preset's tests.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web ${PROJECT_BINARY_DIR}/tests/web)
