@@ -5,15 +5,24 @@ set(qbd_page_dir ${PROJECT_BINARY_DIR}/site)
 set(qbd_web_dir ${PROJECT_SOURCE_DIR}/console/web)
 set(qbd_web_library ${qbd_web_dir}/web_library.js)
 
+set(qbd_web_run ${qbd_web_dir}/web_run.js)
+
 set_target_properties(quillbarrowdance PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${qbd_page_dir}
-  LINK_DEPENDS ${qbd_web_library})
+  LINK_DEPENDS "${qbd_web_library};${qbd_web_run}")
 # The game's waits (wait_key, delay_ms) block in C++: asyncify suspends the
 # program in the one import that sleeps and resumes it when the page wakes
 # it. No indirect call leads to a wait, so those are left alone. Each game
 # runs in an instance of its own, so that its static storage starts afresh.
+# emscripten's smallest runtime, without a file system (the page hands the
+# item file over itself, web_files.cpp) and for the browser alone; the page
+# compiles the program once and gives each run the compiled module.
 target_link_options(quillbarrowdance PRIVATE
   "--js-library=${qbd_web_library}"
+  "--post-js=${qbd_web_run}"
+  -sMINIMAL_RUNTIME
+  -sMINIMAL_RUNTIME_STREAMING_WASM_COMPILATION
+  -sFILESYSTEM=0
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['qbd_page_sleep']"
   -sASYNCIFY_IGNORE_INDIRECT
@@ -22,7 +31,6 @@ target_link_options(quillbarrowdance PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
   "-sEXPORTED_FUNCTIONS=['_main']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']"
   -sTOTAL_STACK=262144
   -sINITIAL_MEMORY=1048576
   -sMALLOC=emmalloc)

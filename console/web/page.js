@@ -29,20 +29,19 @@
   const rowElements = [];
 
   function learn(module) {
+    const facts = module.facts();
     const glyphs = [];
-    for (let byte = 0; byte < 256; ++byte)
-      glyphs.push(String.fromCodePoint(module._qbd_glyph(byte)));
+    for (let byte = 0; byte < 256; ++byte) glyphs.push(String.fromCodePoint(facts.glyph(byte)));
     const scanCodes = new Map();
-    for (let i = 0; i < module._qbd_key_count(); ++i)
-      scanCodes.set(module.UTF8ToString(module._qbd_key_name(i)), module._qbd_key_scan_code(i));
+    for (let i = 0; i < facts.keyCount(); ++i) scanCodes.set(facts.keyName(i), facts.keyScanCode(i));
     program = {
-      columns: module._qbd_screen_columns(),
-      rows: module._qbd_screen_rows(),
+      columns: facts.columns,
+      rows: facts.rows,
       glyphs,
       scanCodes,
-      ctrlFlag: module._qbd_packed_ctrl(),
-      altFlag: module._qbd_packed_alt(),
-      textUnit: 2 ** module._qbd_packed_text_shift(),
+      ctrlFlag: facts.ctrlFlag,
+      altFlag: facts.altFlag,
+      textUnit: 2 ** facts.textShift,
     };
     for (let row = 0; row < program.rows; ++row) {
       const element = screen.appendChild(document.createElement("div"));
@@ -56,6 +55,7 @@
   // The page's half of the PC services, handed to each run as Module.qbdPage.
   const page = {
     shown: null,
+    items: null,  // the bytes of the item file the program reads, or null
     fresh: true,  // nothing of this run shown yet
     keys: [],
     wakeUp: null,
@@ -265,25 +265,19 @@
     const wasm = await compiled;
     const module = await createQuillbarrowdance({
       qbdPage: page,
-      instantiateWasm(imports, done) {
-        WebAssembly.instantiate(wasm, imports).then((instance) => done(instance));
-        return {};
-      },
+      wasm,
       print: say,
       printErr: (text) => { if (notice.textContent === "") say(text); },  // the first line counts
     });
     if (thisRun !== currentRun) return;
     if (program === null) learn(module);
-    if (items !== null) {
-      module.FS.mkdir("/nki");
-      module.FS.writeFile("/nki/classic.nki", items);
-    }
+    page.items = items;
     page.keys = [];
     page.fresh = true;
     page.running = true;
     screen.focus({ preventScroll: true });
     if (thisRun === 1) setTimeout(installable, 0);  // runs once the first frame is shown
-    await module.ccall("main", "number", [], [], { async: true });
+    await module.play();
     if (thisRun !== currentRun) return;
     page.running = false;
     if (notice.textContent === "") say("The game is over.");
