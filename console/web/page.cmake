@@ -59,6 +59,16 @@ foreach(size 192 512)
     COMMENT "Drawing the ${size} px icon")
   list(APPEND qbd_site_files ${qbd_page_dir}/icon-${size}.png)
 endforeach()
+# The maskable icon a launcher may cut to its own shape: the icon inside the
+# middle 80 %, the safe zone, on the page's black.
+set(drawn ${CMAKE_CURRENT_BINARY_DIR}/icon-maskable-rgba.png)
+add_custom_command(OUTPUT ${qbd_page_dir}/icon-maskable.png
+  COMMAND ${RSVG_CONVERT_PROGRAM} -w 154 -h 154 -o ${drawn} ${qbd_icon}
+  COMMAND ${IMAGEMAGICK_CONVERT_PROGRAM} ${drawn} -background black -gravity center
+          -extent 192x192 -strip PNG8:${qbd_page_dir}/icon-maskable.png
+  DEPENDS ${qbd_icon}
+  COMMENT "Drawing the maskable icon")
+list(APPEND qbd_site_files ${qbd_page_dir}/icon-maskable.png)
 
 # The manual page, as the documentation the title screen points to.
 find_program(MANDOC_HTML_PROGRAM mandoc REQUIRED)
@@ -69,6 +79,16 @@ add_custom_command(OUTPUT ${qbd_page_dir}/quillbarrowdance.6.html
   DEPENDS ${qbd_man_source} ${qbd_web_dir}/manual_page.cmake ${qbd_web_dir}/manual.html.in
   COMMENT "Writing the manual page as HTML")
 list(APPEND qbd_site_files ${qbd_page_dir}/quillbarrowdance.6.html)
+
+# The page's own help, in the same head, beside the manual page.
+add_custom_command(OUTPUT ${qbd_page_dir}/help.html
+  COMMAND ${CMAKE_COMMAND} -DFRAGMENT=${qbd_web_dir}/help.html.in
+          "-DTITLE=quillbarrowdance: playing in the browser"
+          -DOUTPUT=${qbd_page_dir}/help.html -P ${qbd_web_dir}/manual_page.cmake
+  DEPENDS ${qbd_web_dir}/help.html.in ${qbd_web_dir}/manual_page.cmake
+          ${qbd_web_dir}/manual.html.in
+  COMMENT "Writing the page's help")
+list(APPEND qbd_site_files ${qbd_page_dir}/help.html)
 
 set(qbd_service_worker ${qbd_page_dir}/service-worker.js)
 add_custom_command(OUTPUT ${qbd_service_worker}
