@@ -20,7 +20,8 @@ Module["facts"] = () => ({
   keyCount: _qbd_key_count,
   keyName: (index) => {  // the names are ASCII, NUL-terminated
     let text = "";
-    for (let at = _qbd_key_name(index); HEAPU8[at] !== 0; ++at) text += String.fromCharCode(HEAPU8[at]);
+    for (let at = _qbd_key_name(index); HEAPU8[at] !== 0; ++at)
+      text += String.fromCharCode(HEAPU8[at]);
     return text;
   },
   keyScanCode: _qbd_key_scan_code,
@@ -31,7 +32,9 @@ Module["facts"] = () => ({
   textShift: _qbd_packed_text_shift(),
 });
 
-// The program's standard output and error, a line at a time, to the page.
+// The program's standard output and error, a line at a time, to the page:
+// these take the place of the runtime's own, which write to the console.
+/* exported out, err */
 function out(text) {
   Module["print"](text);
 }

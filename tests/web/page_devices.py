@@ -96,7 +96,6 @@ class Viewports(PageCase):
                 # Once the phone has been turned the hint has done its work.
                 self.assertFalse(self.shown("hint"))
 
-
     def test_a_phone_folds_the_text_away_and_in_fullscreen_screen_and_pad_fill_it(self):
         self.set_viewport(1280, 800, False)
         self.load()
