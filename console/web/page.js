@@ -73,6 +73,7 @@
     fresh: true,  // nothing of this run shown yet
     keys: [],
     wakeUp: null,
+    forKey: false,  // the program sleeps until a key comes, not for a time
     timer: 0,
     running: false,
 
@@ -115,7 +116,8 @@
       this.follow(cells, spokenRows, boardChanges);
       if (first) speak(lastLine(cells), null);
       else if (heard.length > 0) speak(heard.join(" "), spokenRows);
-      else if (spokenHeld === null || [...spokenRows].some((row) => spokenHeld.has(row))) speak("");
+      else if (spokenHeld === null || [...spokenRows].some((row) => spokenHeld.has(row)))
+        speak("", []);
     },
     // The robot: found again on a new board (the only grey # there), moved
     // where one cell of it blanks and the next shows it; lost to the
@@ -137,6 +139,7 @@
     },
     sleep(timeoutMs, wakeUp) {
       this.wakeUp = wakeUp;
+      this.forKey = timeoutMs < 0;
       if (timeoutMs >= 0) this.timer = setTimeout(() => this.wake(), timeoutMs);
     },
     wake() {
@@ -195,7 +198,7 @@
 
   function clearScreen() {
     for (const row of rowElements) row.replaceChildren();
-    speak("", null);
+    speak("", []);
   }
 
   // The largest whole screen the box holds, from the font's own cell: the
@@ -238,14 +241,15 @@
     if (!page.running) return false;
     const scanCode = program.scanCodes.get(code);
     if (scanCode === undefined) return false;
-    const [robot, frames] = [page.robot, page.frames];
+    const [robot, frames, forKey] = [page.robot, page.frames, page.wakeUp !== null && page.forKey];
     page.keys.push(scanCode | (ctrl ? program.ctrlFlag : 0) | (alt ? program.altFlag : 0) |
                    text * program.textUnit);
     page.wake();
-    // The game ran up to its next wait and showed nothing: a step off the
-    // board, which it drops.
-    if (page.frames === frames && robot !== null && steps.has(scanCode) &&
-        !onBoard(robot, steps.get(scanCode)))
+    // The game took the key at its wait for one, ran up to the next such
+    // wait and showed nothing: a step off the board, which it drops. (In the
+    // found sequence it waits for times, and keys wait for the question.)
+    if (forKey && page.wakeUp !== null && page.forKey && page.frames === frames &&
+        robot !== null && steps.has(scanCode) && !onBoard(robot, steps.get(scanCode)))
       speak(edgeWord, null);
     return true;
   }
