@@ -417,7 +417,8 @@
 
   again.addEventListener("click", () => start(lastItems));
 
-  // Fullscreen where the browser has it: the screen and the pad alone.
+  // Fullscreen where the browser has it: the screen and the pad, and one
+  // row of buttons under them.
   if (document.fullscreenEnabled) {
     full.hidden = false;
     full.addEventListener("click", () => {
