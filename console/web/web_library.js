@@ -6,6 +6,9 @@ mergeInto(LibraryManager.library, {
   qbd_page_show: function(cells, bytes) {
     Module["qbdPage"].show(HEAPU8.subarray(cells, cells + bytes));
   },
+  // emscripten's own driver of asyncify, which every build with asyncify
+  // takes in: the page's runs are driven by $qbdSuspension instead.
+  $Asyncify: {},
   // How a run suspends and resumes, over asyncify's own exports: the area
   // it keeps the program's calls in while the page waits (in the program's
   // static storage), whether the calls are being rewound, whether they have
