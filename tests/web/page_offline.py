@@ -12,7 +12,7 @@ import tempfile
 
 from selenium.webdriver.common.by import By
 
-from page_support import SITE, PageCase, serve, stop, test_line
+from page_support import LOAD_FAILURE, SITE, PageCase, serve, stop, test_line
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 
@@ -159,3 +159,36 @@ class Offline(PageCase):
         self.load()
         items = self.driver.execute_async_script(FETCH, "nki/classic.nki")[2]
         self.assertTrue(items.startswith(test_line(1)), "the new build's files")
+
+
+class MissingItems(PageCase):
+    """A folder served without its item file: the page says what the game
+    says of a missing file."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copy_root = tempfile.mkdtemp(prefix="qbd-site-")
+        cls.site = pathlib.Path(cls.copy_root) / "site"
+        shutil.copytree(SITE, cls.site)
+        (cls.site / "nki" / "classic.nki").unlink()
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.copy_root, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.get(self.url)
+
+    def tearDown(self):
+        # The server's 404 for the item file is all the console may hold.
+        others = [entry for entry in self.driver.get_log("browser")
+                  if "classic.nki" not in entry["message"]]
+        self.assertEqual(others, [], "the browser's console holds only the missing file")
+
+    def test_the_page_reports_the_missing_item_file_and_why(self):
+        self.wait_for(lambda: self.notice() == LOAD_FAILURE)
+        self.assertEqual(self.driver.find_element(By.ID, "reason").text,
+                         "No such file or directory")
+        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
