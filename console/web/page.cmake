@@ -4,20 +4,22 @@
 set(qbd_page_dir ${PROJECT_BINARY_DIR}/site)
 set(qbd_web_dir ${PROJECT_SOURCE_DIR}/console/web)
 set(qbd_web_library ${qbd_web_dir}/web_library.js)
-
 set(qbd_web_run ${qbd_web_dir}/web_run.js)
 
 set_target_properties(quillbarrowdance PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${qbd_page_dir}
   LINK_DEPENDS "${qbd_web_library};${qbd_web_run}")
 # The game's waits (wait_key, delay_ms) block in C++: asyncify suspends the
-# program in the one import that sleeps and resumes it when the page wakes
-# it. No indirect call leads to a wait, so those are left alone. Each game
-# runs in an instance of its own, so that its static storage starts afresh.
-# emscripten's smallest runtime, without a file system (the page hands the
-# item file over itself, web_files.cpp) and for the browser alone; the page
-# compiles the program once and gives each run the compiled module.
+# program in the one import that sleeps, and the page's own driver of it
+# (web_library.js, web_run.js) resumes it when the page wakes it. No
+# indirect call leads to a wait, so those are left alone. Each game runs in
+# an instance of its own, so that its static storage starts afresh; the
+# page compiles the program once and gives each run the compiled module.
+# emscripten's smallest runtime, for the browser alone and without a file
+# system: the page hands the item file over itself (web_files.cpp). At
+# link time, binaryen's smallest settings (-Oz).
 target_link_options(quillbarrowdance PRIVATE
+  -Oz
   "--js-library=${qbd_web_library}"
   "--post-js=${qbd_web_run}"
   -sMINIMAL_RUNTIME
