@@ -113,6 +113,8 @@ class Page(PageCase):
                                         notice.location["y"] + notice.size["height"], "under it")
                 self.assertEqual(self.driver.find_element(By.ID, "screen").text.strip(), "")
                 self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"),
+                                 "again")
         # A good file after a refused one leaves no reason behind.
         self.play_with_test_items()
         self.assertEqual(self.driver.find_element(By.ID, "reason").text, "")
