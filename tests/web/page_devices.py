@@ -6,7 +6,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_support import (BACK, FOUND_TEXT, GAME_OVER, PROMPT_TEXT, STEPS, TITLE_ROWS, PageCase)
+from page_support import (BACK, FOUND_TEXT, GAME_OVER, PROMPT_TEXT, START_PROMPT, STEPS,
+                          TITLE_ROWS, PageCase)
 
 # Where the screen, the pad and the display lie.
 LAYOUT = """
@@ -294,7 +295,7 @@ class ScreenReader(PageCase):
         return self.accessible_text("said").strip()
 
     def test_the_title_asks_for_a_key_the_board_leaves_nothing_stale_and_the_edge_has_a_word(self):
-        self.wait_for(lambda: self.heard() == "Press any key to start.")
+        self.wait_for(lambda: self.heard() == START_PROMPT)
         screen = self.start_playing()
         self.wait_for(lambda: self.heard() == "")
         path = self.walk_to(screen, lambda spot: any(at(spot) for _, at in EDGES))

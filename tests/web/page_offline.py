@@ -12,7 +12,7 @@ import tempfile
 
 from selenium.webdriver.common.by import By
 
-from page_support import LOAD_FAILURE, SITE, PageCase, serve, stop, test_line
+from page_support import LOAD_FAILURE, SITE, START_PROMPT, PageCase, serve, stop, test_line
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 
@@ -95,7 +95,7 @@ class SiteFiles(PageCase):
                                     "Your own item file", "Offline, and as an app",
                                     "With a screen reader"])
         text = self.driver.find_element(By.TAG_NAME, "body").text
-        for said in ("Press any key to start.", "Edge.", "Fullscreen", "How to play"):
+        for said in (START_PROMPT, "Edge.", "Fullscreen", "How to play"):
             self.assertIn(said, text)
         self.driver.find_element(By.LINK_TEXT, "Back to the game").click()
         self.wait_for_title()
