@@ -154,7 +154,9 @@ std::int32_t start_terminal(const char*& error_text) {
     const std::uint8_t rows_less_one = dos::peek_byte(bios_data_segment, bios_rows_less_one);
     if ((mode != 2 && mode != 3) || columns != screen_columns ||
         (rows_less_one != 0 && rows_less_one != screen_rows - 1)) {
-        error_text = "the screen is not in 80x25 colour text mode (MODE CO80 sets it)";
+        // MODE CO80 cannot help a monochrome or Hercules card, so no advice
+        // beyond what the game needs.
+        error_text = "the game needs a colour adapter in 80x25 text mode";
         return terminal_no_screen;
     }
     r = {};
