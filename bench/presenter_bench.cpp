@@ -9,7 +9,14 @@
 // message line, the old cell blanked, the new one '#'), one description of
 // the item file on the message line, one frame of the found animation. Each
 // figure is the median over random boards.
+//
+// Then the title screen on terminals of other kinds, each against what
+// ncurses sends for the same cells on the same terminal (a program of its
+// own here, in the same pseudo-terminal): vt100, without colours, and
+// screen, with colours but without bce.
+#include <curses.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +152,97 @@ int paint_first_frame() {
     return 0;
 }
 
+// What the pseudo-terminal side wrote until it stayed quiet for quiet_ms,
+// waiting up to 2 s for the first byte.
+std::string drain_quiet(int master, int quiet_ms) {
+    std::string got;
+    for (;;) {
+        pollfd watched{master, POLLIN, 0};
+        if (poll(&watched, 1, got.empty() ? 2000 : quiet_ms) <= 0) return got;
+        char buffer[8192];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return got;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The title screen in video memory, as the game paints it.
+void paint_title() {
+    console::clear_screen();
+    console::set_cursor(0);
+    game::show_title(game::version_major, game::version_minor, game::version_patch, 1);
+    game::show_instructions();
+}
+
+/*
+ * ncurses paints the same title cells on terminal: it starts (and its first
+ * refresh goes out), a pause, then the screen cleared and the cells, PC
+ * colours as its colour pairs where the terminal has colours and the bright
+ * half as bold, in one refresh; a pause, and the end.
+ */
+int ncurses_title(const char* terminal) {
+    paint_title();
+    SCREEN* screen = newterm(terminal, stdout, stdin);
+    if (screen == nullptr) return 1;
+    const bool colours = has_colors();
+    if (colours) start_color();
+    refresh();
+    napms(300);
+    clear();
+    const std::span<std::uint8_t, 4000> video = console::video_memory();
+    for (int cell = 0; cell < 2000; ++cell) {
+        const int character = video[static_cast<std::size_t>(2 * cell)];
+        const int attribute = video[static_cast<std::size_t>(2 * cell + 1)];
+        chtype shown = static_cast<chtype>(character >= 32 && character < 127 ? character : ' ');
+        if ((attribute & 8) != 0) shown |= A_BOLD;
+        if (colours) {
+            const int pair = 1 + (attribute & 0x77);
+            constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC order to the terminal's
+            init_pair(static_cast<short>(pair), static_cast<short>(ansi[attribute & 7]),
+                      static_cast<short>(ansi[(attribute >> 4) & 7]));
+            shown |= static_cast<chtype>(COLOR_PAIR(pair));
+        }
+        mvaddch(cell / 80, cell % 80, shown);
+    }
+    refresh();
+    napms(300);
+    endwin();
+    delscreen(screen);
+    return 0;
+}
+
+// The title's bytes from the game's presenter and from ncurses on terminal.
+struct TitleBytes {
+    std::size_t ours = 0;
+    std::size_t ncurses = 0;
+};
+
+TitleBytes title_on(const char* terminal, int master, const char* self) {
+    TitleBytes bytes;
+    setenv("TERM", terminal, 1);
+    const char* error_text = "";
+    if (console::start_terminal(error_text) != 0) return bytes;
+    drain(master);
+    paint_title();
+    present();
+    bytes.ours = drain(master).size();
+    console::leave_console({});
+    drain(master);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(self, self, "--ncurses-title", terminal, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    drain_quiet(master, 150);  // its start
+    bytes.ncurses = drain_quiet(master, 150).size();
+    drain_quiet(master, 150);  // its end
+    int status = 0;
+    waitpid(child, &status, 0);
+    setenv("TERM", "xterm-256color", 1);
+    return bytes;
+}
+
 void report(const char* what, std::size_t value, std::size_t target) {
     std::printf("  %-12s %5zu bytes   target <= %3zu   %s\n", what, value, target,
                 value <= target ? "ok" : "OVER");
@@ -156,6 +254,7 @@ int main(int argc, char** argv) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) return paint_first_frame();
+    if (argc > 2 && std::strcmp(argv[1], "--ncurses-title") == 0) return ncurses_title(argv[2]);
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::vector<std::string> descriptions = load_descriptions();
 
@@ -192,6 +291,15 @@ int main(int argc, char** argv) {
         console::leave_console({});
         drain(master);
     }
+    char self_path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
+    if (length <= 0) return 1;
+    struct OtherTerminal {
+        const char* name;
+        TitleBytes bytes;
+    };
+    std::array<OtherTerminal, 2> others{{{"vt100", {}}, {"screen", {}}}};
+    for (OtherTerminal& other : others) other.bytes = title_on(other.name, master, self_path);
     dup2(saved_stdout, STDOUT_FILENO);
     dup2(saved_stdin, STDIN_FILENO);
 
@@ -207,12 +315,20 @@ int main(int argc, char** argv) {
     report("description", median(figures.description), 80);
     report("frame", median(figures.frame), 24);
 
+    std::printf("the title on other terminals, against ncurses on the same (UTF-8)\n");
+    for (const OtherTerminal& other : others) {
+        const double ratio =
+            other.bytes.ncurses == 0
+                ? 0
+                : static_cast<double>(other.bytes.ours) / static_cast<double>(other.bytes.ncurses);
+        std::printf("  %-8s %5zu bytes   ncurses %5zu   %.2f x   target <= 1.15 x   %s\n",
+                    other.name, other.bytes.ours, other.bytes.ncurses, ratio,
+                    other.bytes.ncurses > 0 && ratio <= 1.15 ? "ok" : "OVER");
+    }
+
     std::vector<double> ours;
     std::vector<double> true_times;
     std::vector<double> game_times;
-    char self_path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
-    if (length <= 0) return 1;
     const std::vector<std::string> environment = bench::terminal_environment();
     for (int run = 0; run < 31; ++run) {
         true_times.push_back(bench::time_to_exit({{"/bin/true"}, environment, ""}));
