@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""tools/make-dist as a release is made with it: run twice, the two folders
-hold the same bytes; SHA256SUMS names every file with its checksum; and each
+"""tools/make-dist as a release is made with it: run twice, with every file
+of the builds made to look newer in between, the two folders hold the same
+bytes; SHA256SUMS names every file with its checksum; and each
 download, unpacked as its players unpack it, plays: the .deb's game in an
 80x25 tmux pane (the title, a key, the board, q), the Windows ZIP's .exe
 under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
@@ -90,6 +91,15 @@ class Dist(unittest.TestCase):
         for run in cls.runs:
             subprocess.run([str(ROOT / "tools" / "make-dist"), str(run)], check=True,
                            stdout=subprocess.DEVNULL)
+            # Before the second run every file of the builds looks made
+            # later, as a build on another day would: all at one time, so
+            # that make rebuilds nothing.
+            time.sleep(1.1)
+            now = time.time()
+            for preset in ["release", "windows", "dos", "web"]:
+                for path in (ROOT / "build" / preset).rglob("*"):
+                    if path.is_file() and not path.is_symlink():
+                        os.utime(path, (now, now))
         cls.dist = cls.runs[0]
 
     def setUp(self):
@@ -163,8 +173,11 @@ class Dist(unittest.TestCase):
         prefix = ROOT / "build" / "dist-wine-prefix"
         environment = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all")
         environment.pop("DISPLAY", None)
+        # Their output elsewhere: the server and wine's services outlive the
+        # command, and would hold a pipe open.
         subprocess.run("wineserver -p; wine cmd /c exit", shell=True, env=environment,
-                       stdin=subprocess.DEVNULL, capture_output=True, check=True)
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
         pane = Pane(self.scratch / WINDOWS, ["wine", "quillbarrowdance.exe"],
                     ["-u", "DISPLAY", "WINEPREFIX=%s" % prefix, "WINEDEBUG=-all",
                      "TERM=tmux-256color", "LC_ALL=C.UTF-8"])
@@ -173,7 +186,7 @@ class Dist(unittest.TestCase):
         finally:
             pane.close()
             subprocess.run("wineserver -k; wineserver -w", shell=True, env=environment,
-                           capture_output=True)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def test_dos_zip_unpacked_plays_in_dosbox(self):
         from dosbox import DosBox, batch, errorlevel_lines
