@@ -11,10 +11,9 @@
 // figure is the median over random boards.
 //
 // Then the title screen on terminals of other kinds, each against what
-// ncurses sends for the same cells on the same terminal (a program of its
-// own here, in the same pseudo-terminal): vt100, without colours, and
+// ncurses sends for the same cells on the same terminal (ncurses_title, in
+// the same pseudo-terminal): vt100, without colours, and
 // screen, with colours but without bce.
-#include <curses.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,43 +173,6 @@ void paint_title() {
     game::show_instructions();
 }
 
-/*
- * ncurses paints the same title cells on terminal: it starts (and its first
- * refresh goes out), a pause, then the screen cleared and the cells, PC
- * colours as its colour pairs where the terminal has colours and the bright
- * half as bold, in one refresh; a pause, and the end.
- */
-int ncurses_title(const char* terminal) {
-    paint_title();
-    SCREEN* screen = newterm(terminal, stdout, stdin);
-    if (screen == nullptr) return 1;
-    const bool colours = has_colors();
-    if (colours) start_color();
-    refresh();
-    napms(300);
-    clear();
-    const std::span<std::uint8_t, 4000> video = console::video_memory();
-    for (int cell = 0; cell < 2000; ++cell) {
-        const int character = video[static_cast<std::size_t>(2 * cell)];
-        const int attribute = video[static_cast<std::size_t>(2 * cell + 1)];
-        chtype shown = static_cast<chtype>(character >= 32 && character < 127 ? character : ' ');
-        if ((attribute & 8) != 0) shown |= A_BOLD;
-        if (colours) {
-            const int pair = 1 + (attribute & 0x77);
-            constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC order to the terminal's
-            init_pair(static_cast<short>(pair), static_cast<short>(ansi[attribute & 7]),
-                      static_cast<short>(ansi[(attribute >> 4) & 7]));
-            shown |= static_cast<chtype>(COLOR_PAIR(pair));
-        }
-        mvaddch(cell / 80, cell % 80, shown);
-    }
-    refresh();
-    napms(300);
-    endwin();
-    delscreen(screen);
-    return 0;
-}
-
 // The title's bytes from the game's presenter and from ncurses on terminal.
 struct TitleBytes {
     std::size_t ours = 0;
@@ -229,9 +191,15 @@ TitleBytes title_on(const char* terminal, int master, const char* self) {
     console::leave_console({});
     drain(master);
 
+    const std::string cells = std::string(self) + ".title-cells";
+    if (std::FILE* file = std::fopen(cells.c_str(), "wb"); file != nullptr) {
+        std::fwrite(console::video_memory().data(), 1, console::video_memory().size(), file);
+        std::fclose(file);
+    }
     const pid_t child = fork();
     if (child == 0) {
-        execl(self, self, "--ncurses-title", terminal, static_cast<char*>(nullptr));
+        execl(QBD_NCURSES_TITLE, QBD_NCURSES_TITLE, terminal, cells.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     drain_quiet(master, 150);  // its start
@@ -239,6 +207,7 @@ TitleBytes title_on(const char* terminal, int master, const char* self) {
     drain_quiet(master, 150);  // its end
     int status = 0;
     waitpid(child, &status, 0);
+    std::remove(cells.c_str());
     setenv("TERM", "xterm-256color", 1);
     return bytes;
 }
@@ -254,7 +223,6 @@ int main(int argc, char** argv) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) return paint_first_frame();
-    if (argc > 2 && std::strcmp(argv[1], "--ncurses-title") == 0) return ncurses_title(argv[2]);
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::vector<std::string> descriptions = load_descriptions();
 
