@@ -25,6 +25,9 @@ import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "dos"))
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+from edition_driver import START_PROMPT, TITLE_LINE, Tmux  # noqa: E402
+
 WORK = pathlib.Path(sys.argv[1]).resolve()
 VERSION = re.search(r"project\(quillbarrowdance VERSION ([0-9.]+) ",
                     (ROOT / "CMakeLists.txt").read_text()).group(1)
@@ -42,44 +45,29 @@ def wait_until(predicate, what, timeout=WAIT):
         time.sleep(0.1)
 
 
-class Pane:
-    """A program in an 80x25 pane of a tmux server of its own; its exit
-    status lands in a file and the pane stays to be read."""
+class Pane(Tmux):
+    """A program in an 80x25 pane of a tmux server of its own (the driver's
+    Tmux); its exit status lands in a file and the pane stays to be read."""
 
     def __init__(self, folder, command, environment):
-        self.socket = "qbd-dist-%d" % os.getpid()
         self.status = pathlib.Path(folder) / "status"
         runner = pathlib.Path(folder) / "runner"
         runner.write_text('#!/bin/sh\n"$@"\necho $? >"%s"\nexec sleep 600\n' % self.status)
         runner.chmod(0o755)
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "play", "-x", "80", "-y", "25",
-                  "-c", str(folder), str(runner), "env", *environment, *command)
+        super().__init__([str(runner), "env", *environment, *command], folder)
 
-    def tmux(self, *arguments):
-        return subprocess.run(["tmux", "-L", self.socket, *arguments], check=True,
-                              capture_output=True, text=True).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "play")
-
-    def wait_for(self, pattern, what):
-        try:
-            wait_until(lambda: re.search(pattern, self.screen(), re.M), what)
-        except AssertionError as failure:
-            raise AssertionError("%s; the screen:\n%s" % (failure, self.screen())) from None
+    def wait_for_text(self, pattern, what):
+        self.wait_for(lambda screen: re.search(pattern, screen.dump(), re.M), what, WAIT)
 
     def play_title_board_and_quit(self):
-        self.wait_for(r"^quillbarrowdance, v\. %s" % re.escape(VERSION), "the title")
-        self.wait_for(r"Press any key to start\.", "the title's last line")
-        self.tmux("send-keys", "-t", "play", "x")
-        self.wait_for(r"^-{80}$", "the board's separator")
-        self.tmux("send-keys", "-t", "play", "q")
+        self.wait_for_text("^" + re.escape(TITLE_LINE + VERSION), "the title")
+        self.wait_for_text(re.escape(START_PROMPT), "the title's last line")
+        self.keys("x")
+        self.wait_for_text(r"^-{80}$", "the board's separator")
+        self.keys("q")
         wait_until(lambda: self.status.exists() and self.status.read_text().strip(),
                    "the end of the game")
         return self.status.read_text().strip()
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
 
 class Dist(unittest.TestCase):
