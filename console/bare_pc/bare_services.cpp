@@ -145,7 +145,7 @@ void terminate(std::uint8_t) {
     give_back_break_vector();
     if (QBD_DOS_STACK_REPORT) report_stack();
     static constexpr std::string_view ended =
-        "quillbarrowdance has ended. Press a key to start the PC again, or switch it off.";
+        "The game has ended. Press a key to start the PC again, or switch it off.";
     if (!screen_cleared) write_stream(1, "\r\n", 2);
     write_stream(1, ended.data(), static_cast<std::uint16_t>(ended.size()));
     Registers r;

@@ -63,7 +63,10 @@ class Qemu:
             if time.monotonic() > deadline:
                 raise AssertionError(f"QEMU's monitor did not answer {text!r}")
             self.monitor.settimeout(WAIT)
-            out += self.monitor.recv(65536)
+            got = self.monitor.recv(65536)
+            if not got:
+                raise AssertionError(f"QEMU closed its monitor at {text!r}")
+            out += got
         return out.decode(errors="replace")
 
     def screen(self):
@@ -73,19 +76,35 @@ class Qemu:
                  for w in line.split()]
         if len(words) != COLUMNS * ROWS:
             raise AssertionError(f"read {len(words)} cells from video memory")
-        cells = [Cell(glyph_of(w & 0xFF) if w & 0xFF else " ", w >> 8 & 0x0F, w >> 12 & 0x07)
-                 for w in words]
+        cells = [self.cell(w) for w in words]
         return Screen([cells[r * COLUMNS:(r + 1) * COLUMNS] for r in range(ROWS)], written)
+
+    @staticmethod
+    def cell(word):
+        """A cell as the screenshot decoder gives it: a blank (0, 32, 255)
+        has no foreground."""
+        code, fg, bg = word & 0xFF, word >> 8 & 0x0F, word >> 12 & 0x07
+        if code in (0, 32, 255):
+            return Cell(" ", None, bg)
+        return Cell(glyph_of(code), fg, bg)
 
     def keys(self, *names):
         for name in names:
             self.command(f"sendkey {KEY_NAMES.get(name, name)}")
             time.sleep(0.03)
 
+    def file(self, name):
+        """A file the game wrote for the host: none, as its PC has no folder
+        of the host's (the DOS edition's checks ask)."""
+        return None
+
     def close(self):
         try:
-            self.command("quit")
-        except (OSError, AssertionError):
+            self.monitor.sendall(b"quit\n")  # no prompt follows: the monitor closes
+            self.monitor.settimeout(10)
+            while self.monitor.recv(65536):
+                pass
+        except OSError:
             pass
         self.monitor.close()
         try:
