@@ -95,7 +95,7 @@ class BareBoot(dosbox_test.DosEdition):
         self.box.keys("q")
         self.assert_ended_at_the_prompt()
         self.box.keys("space")
-        self.wait_for_title()
+        self.assert_started_again()
 
     def test_a_load_failure_shows_its_file_and_reason_then_the_end(self):
         reason = r"quillbarrowdance: nki\\classic\.nki: "
@@ -124,6 +124,9 @@ class OnQemu(BareBoot):
     def screen(self):
         return self.box.screen()
 
+    def assert_started_again(self):
+        self.wait_for_title()
+
     def test_the_cd_boots_to_the_title(self):
         self.boot(CD, cdrom=True)
         self.wait_for_title()
@@ -132,6 +135,10 @@ class OnQemu(BareBoot):
 class OnDosBox(BareBoot):
     def boot(self, image):
         self.start({"QBD.IMG": image.read_bytes()}, ["BOOT C:\\QBD.IMG"])
+
+    # DOSBox's BIOS answers INT 19h after a BOOT by ending DOSBox itself.
+    def assert_started_again(self):
+        self.assertEqual(self.box.dosbox.wait(timeout=dosbox_test.WAIT), 0)
 
     def test_the_dos_edition_on_the_same_disk_still_plays(self):
         self.start({"QBD.IMG": disk(self.folder, dosbox_test.TEST_ITEMS).read_bytes()},
