@@ -84,7 +84,7 @@ class BareBoot(dosbox_test.DosEdition):
         for _ in range(2):
             self.run_game()
             screen = self.start_playing()
-            boards.append(screen.rows[3:])
+            boards.append("\n".join(screen.text(r) for r in range(3, 25)))
             self.box.close()
             time.sleep(2)
         self.assertNotEqual(boards[0], boards[1])
