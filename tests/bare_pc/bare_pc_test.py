@@ -152,6 +152,8 @@ class OnDosBox(BareBoot):
                       "DOS's prompt on A:")
 
 
+del BareBoot  # a case of its own only on a BIOS
+
 if __name__ == "__main__":
     configure(sys.argv[1], sys.argv[2])
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
