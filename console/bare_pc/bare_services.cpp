@@ -114,7 +114,7 @@ void install_break_handlers() {
 
 std::int32_t start_terminal(const char*& error_text) {
     if (bios::start_screen()) return terminal_started;
-    error_text = "the screen is not in 80x25 colour text mode";
+    error_text = "the game needs a colour adapter in 80x25 text mode";
     return terminal_no_screen;
 }
 
