@@ -20,7 +20,8 @@ endfunction()
 
 file(REMOVE ${IMAGE} ${CD})
 # A fixed volume id, so that the same build gives the same disk.
-run(mkfs.fat --invariant -C -F 12 -R ${reserved} -f 2 -r 224 -S 512 -s 1 -i 51BD0EC0 -n QBD ${IMAGE} 1440)
+run(mkfs.fat --invariant -C -F 12 -R ${reserved} -f 2 -r 224 -S 512 -s 1 -i 51BD0EC0 -n QBD
+    ${IMAGE} 1440)
 run(dd if=${BOOT} of=${IMAGE} bs=1 count=3 conv=notrunc status=none)
 run(dd if=${BOOT} of=${IMAGE} bs=1 skip=62 seek=62 count=450 conv=notrunc status=none)
 run(dd if=${BOOT} of=${IMAGE} bs=512 skip=1 seek=1 conv=notrunc status=none)
