@@ -14,14 +14,15 @@ and, as class attributes, ROBOT (the robot's cell in the harness's colours),
 ANY_KEY (a key that leaves the title) and WAIT (seconds for one screen state).
 
 The harnesses: Tmux (below, a terminal edition in a tmux pane), Page
-(tests/web/page_support.py, the web edition in headless Chromium, also what
-bench/web-figures drives) and DosBox (tests/dos/dosbox.py, the MS-DOS
-edition in DOSBox under Xvfb, also what bench/dos-figures drives).
+(tests/web/chromium.py, the web edition in headless Chromium, also what
+bench/web-figures drives), DosBox (tests/dos/dosbox.py, the MS-DOS edition
+in DOSBox under Xvfb, also what bench/dos-figures drives) and Qemu
+(tests/bare_pc/qemu.py, the bare PC edition booted in QEMU).
 
-A new harness (a PC emulator for an edition that boots on its own, say) is
-one subclass of Harness: start the machine in __init__, give screen(),
-keys(), STEPS, ROBOT and ANY_KEY, stop it in close(). The board walker and
-wait_for() then work on it as they are; describe() may add what the harness
+A new harness (another emulator, say) is one subclass of Harness: start
+the machine in __init__, give screen(), keys(), STEPS, ROBOT and ANY_KEY,
+stop it in close(). The board walker and wait_for() then work on it as they
+are; describe() may add what the harness
 knows beside the screen to a failure's message, and robot_among() may tell
 the robot from an item that looks like it another way."""
 
