@@ -109,6 +109,10 @@ bool break_noted() {
     return dos_break_flag != 0;
 }
 
+void note_break() {
+    dos_break_flag = 1;
+}
+
 void forget_breaks() {
     dos_break_flag = 0;
 }

@@ -130,6 +130,7 @@ bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count);
 void take_break_vectors();
 void give_back_break_vectors();
 bool break_noted();
+void note_break();  // a break found some other way, as if the handler had seen it
 void forget_breaks();
 
 }  // namespace dos

@@ -44,6 +44,7 @@ def configure(build, unix_game=None):
 
 TITLE_ROWS = {}  # configure
 LOAD_FAILURE = b"Error: Loading NKI file failed\r\n"
+LOAD_BREAK = b"quillbarrowdance: stopped by a break while reading the NKI file\r\n"
 
 STEPS = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
 BACK = {"Up": "Down", "Down": "Up", "Left": "Right", "Right": "Left"}
@@ -120,8 +121,8 @@ class DosEdition(unittest.TestCase):
         finally:
             box.close()
 
-    def start(self, files, commands):
-        self.box = DosBox(files, commands)
+    def start(self, files, commands, **options):
+        self.box = DosBox(files, commands, **options)
         self.addCleanup(self.box.close)
 
     def screen(self):
@@ -156,6 +157,10 @@ class DosEdition(unittest.TestCase):
         return self.wait_for(lambda s: s.text(12).startswith("Press any key to start."),
                              "the title")
 
+    def prompt_shown(self):
+        self.wait_for(lambda s: any(s.text(r).startswith("C:\\>") for r in range(ROWS)),
+                      "DOS's prompt")
+
     def assert_ended_at_the_prompt(self):
         """Exit status 0, the screen cleared (as DUMP.EXE read it from B800h
         straight after) and DOS's prompt back, the break vectors as they
@@ -167,8 +172,7 @@ class DosEdition(unittest.TestCase):
         self.assertEqual(self.box.file("D.TXT"), (" " * COLUMNS + "\r\n").encode() * ROWS)
         # DOSBox's screenshot may still show rows above the prompt as they
         # were before the game cleared them; B800h itself is blank (above).
-        self.wait_for(lambda s: any(s.text(r).startswith("C:\\>") for r in range(ROWS)),
-                      "DOS's prompt")
+        self.prompt_shown()
 
     # The board.
     @staticmethod
@@ -391,6 +395,21 @@ class DosEdition(unittest.TestCase):
         self.box.keys("y", "q")
         self.assertIsNone(self.box.file("V2.TXT"), "the animation is still running")
         self.assert_ended_at_the_prompt()
+
+    # DOS looks for Ctrl-C during a file read only with BREAK ON, DOSBox never.
+    # 64 MiB with no line end take over a minute to read, and read whole they
+    # are one line too few: ERRORLEVEL 1. Ctrl-C a moment in ends the load.
+    def test_ctrl_c_during_the_load_ends_it_with_status_0(self):
+        self.start({"QBD.EXE": QBD.read_bytes(),
+                    "RUN.BAT": batch("ECHO go > GO.TXT", "QBD --items C:\\HUGE.NKI > OUT.TXT",
+                                     *errorlevel_lines("EL.TXT"))},
+                   ["RUN"], zero_files={"HUGE.NKI": 64 << 20})
+        self.box.wait_for_file("GO.TXT")
+        time.sleep(1)
+        self.box.keys("ctrl+c")
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0")
+        self.assertEqual(self.box.file("OUT.TXT"), LOAD_BREAK)
+        self.prompt_shown()
 
     def test_command_lines_and_item_files(self):
         """One batch of cases, each with its output and ERRORLEVEL in files
