@@ -411,6 +411,45 @@ class DosEdition(unittest.TestCase):
         self.assertEqual(self.box.file("OUT.TXT"), LOAD_BREAK)
         self.prompt_shown()
 
+    def test_the_machine_as_the_game_finds_it(self):
+        """The tick count's halves in their order; the FPU's control word
+        after start-up; a BIOS that lists no FPU refused (DOSBox cannot take
+        the FPU itself away)."""
+        probes = ("TICKS.EXE", "FPUCW.EXE", "NOFPU.EXE")
+        files = {name: (TOOLS / name).read_bytes() for name in probes}
+        files.update({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                      "RUN.BAT": batch("TICKS > TICKS.TXT", "FPUCW > FPUCW.TXT", "NOFPU",
+                                       "QBD > NOFPU.TXT", *errorlevel_lines("NOFPU.EL"))})
+        self.start(files, ["RUN"])
+        with self.subTest("ticks: CX high, DX low"):
+            high, low = self.box.wait_for_file("TICKS.TXT").split()
+            self.assertEqual(int(high, 16), 0x000F)
+            self.assertIn(int(low, 16), range(0xABCD, 0xABCD + 3))
+        with self.subTest("FPU control word"):
+            self.assertEqual(int(self.box.wait_for_file("FPUCW.TXT"), 16), 0x027F)
+        with self.subTest("no FPU"):
+            self.assertEqual(self.box.wait_for_file("NOFPU.EL").strip(), b"1")
+            self.assertEqual(self.box.file("NOFPU.TXT"), b"")
+            self.wait_for(lambda s: any(s.text(r).startswith("quillbarrowdance needs a maths")
+                                        for r in range(ROWS)), "the FPU's refusal")
+
+    # Mode 2 is mode 3 with the colour burst off: the same 80x25 text.
+    def test_after_mode_bw80_the_game_plays(self):
+        self.start({"QBD.EXE": QBD.read_bytes(), "BW80.EXE": (TOOLS / "BW80.EXE").read_bytes(),
+                    "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "RUN.BAT": batch("BW80", "QBD", *errorlevel_lines("EL.TXT"))}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
+        self.start_playing()
+        self.box.keys("q")
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0")
+
+    # The override's name is the whole name: a longer one is another variable.
+    def test_a_longer_name_does_not_override(self):
+        self.start({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "SHORT.NKI": b"".join(TEST_ITEMS.split(b"\r\n")[:10]),
+                    "RUN.BAT": batch("SET NKI\\CLASSIC.NKIX=C:\\SHORT.NKI", "QBD")}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
+
     def test_command_lines_and_item_files(self):
         """One batch of cases, each with its output and ERRORLEVEL in files
         of its own. C:\\GAME holds the game and a good item file; the
