@@ -50,12 +50,12 @@ std::uint16_t near_offset(const void* p) {
  * look: the BIOS hands it to our INT 1Bh handler whatever DOS does.
  */
 bool ctrl_c_waiting() {
-    dos::Registers r;
-    r.ax = 0x0100;
-    dos::call_interrupt<0x16>(r);
-    if (r.zero || r.ax != ctrl_c_key) return false;
-    r.ax = 0x0000;
-    dos::call_interrupt<0x16>(r);
+    std::uint16_t key = 0x0100;  // AH=01h: the next key, left in the buffer
+    bool none = false;
+    asm volatile("int $0x16" : "+a"(key), "=@ccz"(none)::"memory");
+    if (none || key != ctrl_c_key) return false;
+    key = 0x0000;  // AH=00h: take it out
+    asm volatile("int $0x16" : "+a"(key)::"memory");
     return true;
 }
 
