@@ -46,17 +46,16 @@ std::uint16_t near_offset(const void* p) {
 /*
  * DOS looks for Ctrl-C during a file read only with BREAK ON; with it off
  * the key just waits in the type-ahead buffer while the load runs on. So the
- * reader takes it from there itself, as the break it is. Ctrl-Break needs no
- * look: the BIOS hands it to our INT 1Bh handler whatever DOS does.
+ * reader takes it from there itself and hands it to the break handler
+ * through INT 1Bh, as the BIOS hands over Ctrl-Break, which needs no look.
  */
-bool ctrl_c_waiting() {
+void take_waiting_ctrl_c() {
     std::uint16_t key = 0x0100;  // AH=01h: the next key, left in the buffer
     bool none = false;
     asm volatile("int $0x16" : "+a"(key), "=@ccz"(none)::"memory");
-    if (none || key != ctrl_c_key) return false;
+    if (none || key != ctrl_c_key) return;
     key = 0x0000;  // AH=00h: take it out
-    asm volatile("int $0x16" : "+a"(key)::"memory");
-    return true;
+    asm volatile("int $0x16\n\tint $0x1b" : "+a"(key)::"memory");
 }
 
 }  // namespace
@@ -69,23 +68,23 @@ char native_path_separator() {
 // name runs to the first "=" after its first character, as on the other
 // editions. COMMAND.COM upper-cases what SET names, so case must not count.
 const char* find_environment_variable(std::string_view name) {
-    const std::uint16_t segment = dos::peek_word(dos::psp_segment(), environment_segment_at);
+    const std::uint16_t segment = bios::peek_word(dos::psp_segment(), environment_segment_at);
     if (segment == 0) return nullptr;
     std::uint16_t at = 0;
-    while (at < environment_limit && dos::peek_byte(segment, at) != 0) {
+    while (at < environment_limit && bios::peek_byte(segment, at) != 0) {
         std::uint16_t end = at;
-        while (end < environment_limit && dos::peek_byte(segment, end) != 0) ++end;
+        while (end < environment_limit && bios::peek_byte(segment, end) != 0) ++end;
         std::uint16_t equals = static_cast<std::uint16_t>(at + 1);
-        while (equals < end && dos::peek_byte(segment, equals) != '=') ++equals;
+        while (equals < end && bios::peek_byte(segment, equals) != '=') ++equals;
         bool same = equals < end && equals - at == static_cast<std::int32_t>(name.size());
         for (std::size_t i = 0; same && i < name.size(); ++i)
-            same = lower_ascii(static_cast<char>(dos::peek_byte(
+            same = lower_ascii(static_cast<char>(bios::peek_byte(
                        segment, static_cast<std::uint16_t>(at + i)))) == lower_ascii(name[i]);
         if (same) {
             std::size_t length = 0;
             for (std::uint16_t i = static_cast<std::uint16_t>(equals + 1);
                  i < end && length + 1 < sizeof found_value; ++i)
-                found_value[length++] = static_cast<char>(dos::peek_byte(segment, i));
+                found_value[length++] = static_cast<char>(bios::peek_byte(segment, i));
             found_value[length] = '\0';
             return found_value;
         }
@@ -95,10 +94,10 @@ const char* find_environment_variable(std::string_view name) {
 }
 
 std::int32_t test_file(const char* native_name) {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x4300;
     r.dx = near_offset(native_name);
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
     if (r.carry)
         return failed(r.ax == error_file_not_found || r.ax == error_path_not_found ? file_missing
                                                                                    : file_refused,
@@ -109,31 +108,31 @@ std::int32_t test_file(const char* native_name) {
 }
 
 FileHandle open_file(const char* native_name) {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x3D00;  // read only, compatibility sharing
     r.dx = near_offset(native_name);
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
     return r.carry ? failed(no_file, r.ax) : FileHandle{r.ax};
 }
 
 // A disk read does not wait, so a break can only be one noted before.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
-    if (ctrl_c_waiting()) dos::note_break();
+    take_waiting_ctrl_c();
     if (break_struck()) return failed(-1, 0);
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x3F00;
     r.bx = static_cast<std::uint16_t>(file);
     r.cx = static_cast<std::uint16_t>(into.size() < 0xFFF0 ? into.size() : 0xFFF0);
     r.dx = near_offset(into.data());
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
     return r.carry ? failed(-1, r.ax) : std::int32_t{r.ax};
 }
 
 void close_file(FileHandle file) {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x3E00;
     r.bx = static_cast<std::uint16_t>(file);
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
 }
 
 // In the words of DOS's own messages.

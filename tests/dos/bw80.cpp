@@ -1,10 +1,10 @@
 // Sets video mode 2, 80x25 text with the colour burst off, as MODE BW80
 // does (DOSBox has no MODE command).
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 int main() {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x0002;
-    dos::call_interrupt<0x10>(r);
+    bios::call_interrupt<0x10>(r);
     return 0;
 }

@@ -3,13 +3,13 @@
 // machine whose BIOS lists no FPU. DOSBox always emulates one.
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 int main() {
     constexpr std::uint16_t bios_data = 0x0040;
     constexpr std::uint32_t equipment_at = 0x0010;
     const auto equipment =
-        static_cast<std::uint16_t>(dos::peek_word(bios_data, equipment_at) & ~0x02);
+        static_cast<std::uint16_t>(bios::peek_word(bios_data, equipment_at) & ~0x02);
     asm volatile(
         "movw %[segment], %%fs\n\t"
         "movw %[value], %%fs:(%[offset])"

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 #include "console/pc_services.h"
 
 int main() {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x0100;
     r.cx = 0x000F;
     r.dx = 0xABCD;
-    dos::call_interrupt<0x1A>(r);
+    bios::call_interrupt<0x1A>(r);
     const std::uint32_t ticks = console::read_tick_count();
     std::printf("%x %x\n", static_cast<unsigned>(ticks >> 16),
                 static_cast<unsigned>(ticks & 0xFFFF));
