@@ -68,14 +68,8 @@ std::span<std::uint8_t, video_bytes> video_memory() {
 void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
                       std::int32_t bottom_row, std::int32_t right_column) {
     // The BIOS blanks the screen itself; both copies follow it.
-    for (std::int32_t row = top_row; row <= bottom_row; ++row) {
-        for (std::int32_t column = left_column; column <= right_column; ++column) {
-            if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) continue;
-            const std::int32_t index = row * screen_columns + column;
-            written[character_byte(index)] = shown[character_byte(index)] = ' ';
-            written[attribute_byte(index)] = shown[attribute_byte(index)] = attribute;
-        }
-    }
+    blank_window(written, attribute, top_row, left_column, bottom_row, right_column);
+    blank_window(shown, attribute, top_row, left_column, bottom_row, right_column);
     dos::Registers r;
     r.ax = 0x0600;
     r.bx = dos::make_word(attribute, 0);
@@ -108,6 +102,10 @@ std::uint8_t read_shift_flags() {
     r.ax = 0x0200;
     dos::call_interrupt<0x16>(r);
     return dos::low_byte(r.ax);
+}
+
+bool read_key_unseen() {
+    return false;  // the screen is the game's, whole
 }
 
 std::uint32_t read_tick_count() {
@@ -145,7 +143,7 @@ bool break_struck() {
 
 // The game never sets the video mode: it must find 80x25 colour text, whose
 // memory is at B800h (a monochrome adapter's is at B000h).
-std::int32_t start_terminal(const char*& error_text) {
+std::int32_t start_console(const ConsoleStart&, const char*& error_text) {
     dos::Registers r;
     r.ax = 0x0F00;
     dos::call_interrupt<0x10>(r);
@@ -155,7 +153,7 @@ std::int32_t start_terminal(const char*& error_text) {
     if ((mode != 2 && mode != 3) || columns != screen_columns ||
         (rows_less_one != 0 && rows_less_one != screen_rows - 1)) {
         error_text = "the screen is not in 80x25 colour text mode (MODE CO80 sets it)";
-        return terminal_no_screen;
+        return console_no_screen;
     }
     r = {};
     r.ax = 0x0300;  // cursor position and shape of page 0
@@ -164,7 +162,7 @@ std::int32_t start_terminal(const char*& error_text) {
     dos::copy_words_in(shown.data(), video_segment, 0, screen_cells);
     written = shown;
     started = true;
-    return terminal_started;
+    return console_started;
 }
 
 // The game has cleared the screen and shown the cursor on its usual ends; an

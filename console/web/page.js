@@ -16,9 +16,6 @@
 
   // A cell is 1.25 em high; its width is the font's.
   const lineHeight = 1.25;
-  // Columns 72 to 79 of the top rows hold the found animation and its hearts;
-  // only the text before them is read out.
-  const spokenColumns = 72;
   // A touch that travels this far (CSS px) is a swipe, a shorter one a tap.
   const swipeDistance = 24;
 
@@ -56,6 +53,9 @@
   // The page's half of the PC services, handed to each run as Module.qbdPage.
   const page = {
     shown: null,
+    // The game says which columns of the top rows hold its text as it
+    // starts; the found animation and its hearts after them are not read out.
+    spokenColumns: 0,
     fresh: true,  // nothing of this run shown yet
     keys: [],
     wakeUp: null,
@@ -74,7 +74,7 @@
           if (!this.fresh && cells[i] === this.shown[i]) continue;
           changed = true;
           const column = (i - at) >> 1;
-          if (column < spokenColumns) lastSpoken = column;
+          if (column < this.spokenColumns) lastSpoken = column;
         }
         if (!changed) continue;
         this.shown.set(cells.subarray(at, at + rowBytes), at);
@@ -87,6 +87,7 @@
       this.fresh = false;
       if (heard.length > 0) said.textContent = heard.join(" ");
     },
+    start(textColumns) { this.spokenColumns = textColumns; },
     sleep(timeoutMs, wakeUp) {
       this.wakeUp = wakeUp;
       if (timeoutMs >= 0) this.timer = setTimeout(() => this.wake(), timeoutMs);
