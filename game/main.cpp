@@ -40,6 +40,10 @@ void report_load_failure() {
     std::fflush(stderr);
 }
 
+// What the console is handed as it starts; the command line adds the colours.
+constinit console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
+                                           game::description_columns};
+
 enum class StartUp { ready, stopped_by_break, load_failed };
 
 /*
@@ -87,8 +91,8 @@ int main(int argc, char** argv) {
     }
 
     const char* error_text = "";
-    const console::ConsoleStart start{command.colours, game::keys_line, game::description_columns};
-    if (console::start_console(start, error_text) != console::console_started) {
+    game_start.colours = command.colours;
+    if (console::start_console(game_start, error_text) != console::console_started) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
         console::leave_console({});
         console::keep_window_until_read();

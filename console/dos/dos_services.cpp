@@ -68,8 +68,7 @@ std::span<std::uint8_t, video_bytes> video_memory() {
 void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
                       std::int32_t bottom_row, std::int32_t right_column) {
     // The BIOS blanks the screen itself; both copies follow it.
-    blank_window(written, attribute, top_row, left_column, bottom_row, right_column);
-    blank_window(shown, attribute, top_row, left_column, bottom_row, right_column);
+    blank_window(attribute, top_row, left_column, bottom_row, right_column, written, shown);
     dos::Registers r;
     r.ax = 0x0600;
     r.bx = dos::make_word(attribute, 0);

@@ -59,7 +59,7 @@ std::span<std::uint8_t, video_bytes> video_memory() {
 
 void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
                       std::int32_t bottom_row, std::int32_t right_column) {
-    blank_window(video, attribute, top_row, left_column, bottom_row, right_column);
+    blank_window(attribute, top_row, left_column, bottom_row, right_column, video);
 }
 
 void set_cursor_shape(std::uint16_t shape) {
