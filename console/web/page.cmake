@@ -71,3 +71,7 @@ add_custom_command(OUTPUT ${qbd_service_worker}
           ${qbd_page_dir}/LICENSE.txt ${qbd_page_dir}/quillbarrowdance.svg
   COMMENT "Naming the offline cache after this build")
 add_custom_target(qbd_site ALL DEPENDS ${qbd_service_worker})
+
+# The manual page the page shows is the one docs/ writes.
+add_subdirectory(${PROJECT_SOURCE_DIR}/docs ${PROJECT_BINARY_DIR}/docs)
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)

@@ -4,7 +4,7 @@
 # writes the .EXE. The 32-bit C++ headers come from g++-multilib.
 set(CMAKE_SYSTEM_NAME Generic)  # CMake's own DOS platform is OpenWatcom's
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(QBD_DOS ON)
+set(QBD_TOOLCHAIN_EDITION dos)  # edition.cmake beside this file
 
 set(CMAKE_CXX_COMPILER clang++)
 find_program(QBD_DOS_LINKER ld REQUIRED)
@@ -23,7 +23,7 @@ set(CMAKE_CXX_FLAGS_INIT
 
 # The link by GNU ld with the back end's own script; the map beside the .EXE
 # tells what each segment holds.
-set(qbd_dos_script ${CMAKE_CURRENT_LIST_DIR}/../console/dos/small_exe.ld)
+set(qbd_dos_script ${CMAKE_CURRENT_LIST_DIR}/small_exe.ld)
 string(CONCAT CMAKE_CXX_LINK_EXECUTABLE
   "${QBD_DOS_LINKER} -m elf_i386 --no-check-sections -T ${qbd_dos_script} <LINK_FLAGS> "
   "-Map=<TARGET>.map -o <TARGET> <OBJECTS> --start-group <LINK_LIBRARIES> --end-group")

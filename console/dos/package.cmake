@@ -1,7 +1,7 @@
 # The MS-DOS edition ships as a ZIP to unpack onto a DOS disk or a DOSBox
 # folder: QBD.EXE, NKI\CLASSIC.NKI, README.TXT and LICENSE.TXT, 8.3 names in
 # capitals and CR LF line ends, as DOS editors expect.
-include(${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake)
 
 set(qbd_dos_stage ${PROJECT_BINARY_DIR}/dos-package)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_dos_stage}/NKI/CLASSIC.NKI)

@@ -1,0 +1,17 @@
+# The MS-DOS edition: QBD.EXE on the BIOS and DOS themselves, in a ZIP to
+# unpack onto a DOS disk.
+set(QBD_EDITION_NAME dos)
+set(QBD_EDITION_FOLDERS dos)
+
+set(QBD_PC_SERVICES qbd_dos)  # a PC: no emulated PC, no host
+set(QBD_FILE_SERVICES qbd_dos qbd_no_command_folder)
+set(QBD_CLOSING_WINDOW qbd_no_closing_window)  # DOS's screen outlives the program
+set(QBD_USAGE usage_dos.cpp)
+set(QBD_PROGRAM_NAME QBD)  # under an 8.3 name
+set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+# The small programs the DOSBox tests run beside the game.
+set(QBD_EDITION_EXTRAS ${PROJECT_SOURCE_DIR}/tests/dos)
+
+# Of the toolchain (toolchain.cmake, which names this edition): no system
+# library at all, and programs ending in .EXE.
+set(CMAKE_EXECUTABLE_SUFFIX .EXE)
