@@ -1,7 +1,7 @@
 # The MS-DOS edition: QBD.EXE on the BIOS and DOS themselves, in a ZIP to
 # unpack onto a DOS disk.
 set(QBD_EDITION_NAME dos)
-set(QBD_EDITION_FOLDERS dos)
+set(QBD_EDITION_FOLDERS bios dos)  # the BIOS layer any PC program has, and DOS on it
 
 set(QBD_PC_SERVICES qbd_dos)  # a PC: no emulated PC, no host
 set(QBD_FILE_SERVICES qbd_dos qbd_no_command_folder)
