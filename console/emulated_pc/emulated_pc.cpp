@@ -2,7 +2,6 @@
 // shown by the host whenever the game waits, the keyboard BIOS's type-ahead
 // queue filled from the host's keys, and the timer and the time of day
 // worked out from the host's clock.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -36,14 +35,16 @@ bool break_handlers_installed = false;
 // One wait of the host, its keys queued. The keys still queued move to the
 // front first, so that all the room is one span after them.
 void wait_on_host(std::int32_t timeout_ms) {
-    if (queue_head != 0) {
-        std::copy_n(queue.begin() + queue_head, queue_size, queue.begin());
-        std::copy_n(queued_unseen.begin() + queue_head, queue_size, queued_unseen.begin());
-        queue_head = 0;
+    for (std::int32_t i = 0; queue_head != 0 && i < queue_size; ++i) {
+        queue[static_cast<std::size_t>(i)] = queue[static_cast<std::size_t>(queue_head + i)];
+        queued_unseen[static_cast<std::size_t>(i)] =
+            queued_unseen[static_cast<std::size_t>(queue_head + i)];
     }
+    queue_head = 0;
     const auto room = std::span(queue).subspan(static_cast<std::size_t>(queue_size));
     const HostKeys got = host_wait(timeout_ms, room);
-    std::fill_n(queued_unseen.begin() + queue_size, got.count, got.unseen);
+    for (std::int32_t i = 0; i < got.count; ++i)
+        queued_unseen[static_cast<std::size_t>(queue_size + i)] = got.unseen;
     queue_size += got.count;
 }
 
