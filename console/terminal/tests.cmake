@@ -12,6 +12,19 @@ gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 add_test(NAME IncludeLayers
          COMMAND ${PROJECT_SOURCE_DIR}/tools/check-includes ${PROJECT_SOURCE_DIR})
 set_tests_properties(IncludeLayers PROPERTIES TIMEOUT 60)
+# ... and says what a refused one could have included, on trees of its own.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME IncludeLayers.Refusals
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/check_includes_test.py
+                 ${PROJECT_SOURCE_DIR}/tools/check-includes)
+set_tests_properties(IncludeLayers.Refusals PROPERTIES TIMEOUT 60)
+
+# An edition no folder describes is refused, with the ones there are.
+add_test(NAME Edition.UnknownIsRefused
+         COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/no-edition
+                 -DQBD_EDITION=none -DQBD_TESTS=OFF -DQBD_BENCH=OFF)
+set_tests_properties(Edition.UnknownIsRefused PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "QBD_EDITION \"none\" is none of the editions: [a-z, ]*unix")
 
 # The real game in a real terminal.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/e2e ${PROJECT_BINARY_DIR}/tests/e2e)
