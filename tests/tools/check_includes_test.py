@@ -78,6 +78,10 @@ class CheckIncludes(unittest.TestCase):
         self.assertTrue(lines[0].startswith("app/main.cpp:1 includes lib/face.h; allowed here: "
                                             "lib/fact.h (the row at app/layers.txt:2"), lines)
 
+    def test_a_row_carries_on_over_indented_lines(self):
+        rows = "@facts = fact.h\n@face = face.h\nfact.h: own\nface.*:\n    @facts\n"
+        self.assertEqual(check({"lib/layers.txt": rows}), (0, []))
+
     def test_a_loop_is_found(self):
         status, lines = check({
             "lib/layers.txt": "*: own\n",
