@@ -6,7 +6,9 @@ set(QBD_EDITION_FOLDERS bios dos)  # the BIOS layer any PC program has, and DOS 
 set(QBD_PC_SERVICES qbd_dos)  # a PC: no emulated PC, no host
 set(QBD_FILE_SERVICES qbd_dos qbd_no_command_folder)
 set(QBD_CLOSING_WINDOW qbd_no_closing_window)  # DOS's screen outlives the program
-set(QBD_USAGE usage_dos.cpp)
+# Its help: QBD.EXE, backslashes, SET, ERRORLEVEL.
+set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
+set(QBD_HELP_SPELLINGS "/?" "-?")
 set(QBD_PROGRAM_NAME QBD)  # under an 8.3 name
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 # The small programs the DOSBox tests run beside the game.

@@ -10,7 +10,9 @@ set(QBD_CONSOLE_HOST qbd_terminal)
 set(QBD_FILE_SERVICES qbd_posix_files qbd_command_folder)
 set(QBD_CLOSING_WINDOW qbd_no_closing_window)  # the terminal outlives the program
 set(QBD_HEADLESS_BREAKS posix)                 # how the tests' stand-in takes a break
-set(QBD_USAGE usage_unix.cpp)                  # of game/
+# Its help: the terminal, env, and the copy installed with the game. "/?"
+# is a path and "-?" no option here.
+set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
 set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web support)

@@ -8,7 +8,10 @@ set(QBD_CONSOLE_HOST qbd_windows)
 set(QBD_FILE_SERVICES qbd_windows_files)
 set(QBD_CLOSING_WINDOW qbd_windows_closing_window)
 set(QBD_HEADLESS_BREAKS windows)
-set(QBD_USAGE usage_windows.cpp)
+# Its help: folders with backslashes, cmd and PowerShell, the console, and
+# the item file beside the .exe.
+set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
+set(QBD_HELP_SPELLINGS "/?" "-?")
 # The .exe that is built is the one shipped: it finds the item file beside
 # itself.
 set(QBD_ITEMS_FROM_COMMAND nki/classic.nki)
