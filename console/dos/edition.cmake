@@ -1,7 +1,9 @@
 # The MS-DOS edition: QBD.EXE on the BIOS and DOS themselves, in a ZIP to
 # unpack onto a DOS disk.
 set(QBD_EDITION_NAME dos)
-set(QBD_EDITION_FOLDERS bios dos)  # the BIOS layer any PC program has, and DOS on it
+# The BIOS layer any PC program has, DOS on it, and the same game booting a
+# bare PC from a disk that holds QBD.EXE too.
+set(QBD_EDITION_FOLDERS bios dos bare_pc)
 
 set(QBD_PC_SERVICES qbd_dos)  # a PC: no emulated PC, no host
 set(QBD_FILE_SERVICES qbd_dos qbd_no_command_folder)
