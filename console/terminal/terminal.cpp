@@ -206,18 +206,25 @@ void paint_whole() {
 
 /*
  * After a continue: the terminal taken again is painted whole, since the
- * shell may have used it meanwhile. A terminal that refuses raw mode now is
- * gone: the game ends as at a hang-up.
+ * shell may have used it meanwhile. In the background the game stops again
+ * until the shell continues it once more: by fg it is then in the
+ * foreground, by bg it stops once more. A terminal that refuses raw mode now
+ * is gone: the game ends as at a hang-up.
  */
 void take_terminal_back_and_paint() {
-    switch (take_terminal_back()) {
-        case TakenBack::taken:
-            paint_whole();
-            break;
-        case TakenBack::background:
-            break;
-        case TakenBack::refused:
-            end_by_signal(SIGHUP);
+    for (;;) {
+        switch (take_terminal_back()) {
+            case TakenBack::taken:
+                paint_whole();
+                return;
+            case TakenBack::background:
+                stop_in_background();
+                if (!take_continue()) return;  // not stopped: a later continue tries again
+                if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+                break;
+            case TakenBack::refused:
+                end_by_signal(SIGHUP);
+        }
     }
 }
 

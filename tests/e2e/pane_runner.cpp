@@ -3,10 +3,12 @@
 // state folder for the test to read:
 //   runner.pid, program.pid         process ids
 //   stty.before, stty.after         `stty -a` of the terminal around the run
-//   stopped, stty.stopped           while the program is stopped
+//   stopped, stty.stopped           while the program is stopped: its state,
+//                                   and `stty -a` as the program left it
+//   stops                           how many times it stopped
 //   status                          "exit N" or "signal N" once it ended
 // As a shell does, the runner takes the terminal back with its own modes when
-// the program stops. A stopped program is resumed (terminal handed back,
+// the program stops, once it has recorded the program's. A stopped program is resumed (terminal handed back,
 // SIGCONT) when the runner gets SIGUSR1; one continued from outside (kill
 // %1 sends SIGCONT after its signal) goes on in the background, the terminal
 // staying the runner's. After the end the runner stays, so the pane can
@@ -137,13 +139,15 @@ int main(int argc, char** argv) {
     tcsetpgrp(STDIN_FILENO, child);
     write_state("program.pid", std::to_string(child) + "\n");
 
+    int stops = 0;
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WUNTRACED) < 0) continue;
         if (WIFSTOPPED(status)) {
             tcsetpgrp(STDIN_FILENO, getpgrp());
+            record_stty("stty.stopped");  // as the program left it
             tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
-            record_stty("stty.stopped");
+            write_state("stops", std::to_string(++stops) + "\n");
             write_state("stopped", "stopped\n");
             sigset_t wait_mask;
             sigprocmask(SIG_SETMASK, nullptr, &wait_mask);

@@ -462,6 +462,19 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{Ending::resize, "Resize"}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
+// A key typed just before the suspend key, still unread when it stops the
+// program, is read once it is continued: the suspend key flushes nothing.
+TEST(Terminal, KeysTypedBeforeTheSuspendKeyOutliveTheStop) {
+    e2e::TmuxPane pane(probe("tmux-256color"));
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    ASSERT_TRUE(pane.send_bytes("x\x1a"));  // one write: the key, then Ctrl-Z
+    ASSERT_TRUE(pane.wait_until_stopped());
+    ASSERT_TRUE(pane.resume());
+    EXPECT_TRUE(pane.wait_for_text(key_line(1, 'x', 0x2D, 0))) << pane.last_screen().text();
+    ASSERT_TRUE(pane.send_text("!"));
+    EXPECT_TRUE(pane.wait_for_exit().has_value());
+}
+
 TEST(Terminal, RefusesWhenStandardInputIsNoTerminal) {
     int status = 0;
     const std::string output = e2e::run_program(
