@@ -8,11 +8,11 @@
 //   stops                           how many times it stopped
 //   status                          "exit N" or "signal N" once it ended
 // As a shell does, the runner takes the terminal back with its own modes when
-// the program stops, once it has recorded the program's. A stopped program is resumed (terminal handed back,
-// SIGCONT) when the runner gets SIGUSR1; one continued from outside (kill
-// %1 sends SIGCONT after its signal) goes on in the background, the terminal
-// staying the runner's. After the end the runner stays, so the pane can
-// still be read.
+// the program stops, once it has recorded the program's. A stopped program
+// is resumed (terminal handed back, SIGCONT) when the runner gets SIGUSR1;
+// one continued from outside (kill %1 sends SIGCONT after its signal) goes
+// on in the background, the terminal staying the runner's. After the end
+// the runner stays, so the pane can still be read.
 //
 // usage: pane_runner STATE_DIR WORKING_DIR|- [NAME=VALUE ...] -- PROGRAM [ARG ...]
 #include <fcntl.h>
