@@ -31,11 +31,11 @@ class ShellJob : public DisturbedGame, public testing::WithParamInterface<JobCas
   protected:
     // bash -i in the pane, its prompt on the screen.
     void start_shell() {
-        pane_.emplace(e2e::PaneOptions{.command = {"bash", "--norc", "--noprofile", "-i"},
-                                       .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8",
-                                                       std::string("PS1=") + shell_prompt,
-                                                       "HISTFILE=/dev/null"},
-                                       .working_directory = folder_.path()});
+        pane_.emplace(e2e::PaneOptions{
+            .command = {"bash", "--norc", "--noprofile", "-i"},
+            .environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8",
+                            std::string("PS1=") + shell_prompt, "HISTFILE=/dev/null"},
+            .working_directory = folder_.path()});
         ASSERT_TRUE(pane_->started());
         ASSERT_TRUE(pane_->wait_for_text(shell_prompt)) << pane_->last_screen().text();
     }
@@ -108,9 +108,8 @@ TEST_P(ShellJob, BgThenFgBringsTheGameBack) {
         ASSERT_TRUE(pane_->wait_for_text(small_notice)) << pane_->last_screen().text();
         ASSERT_TRUE(pane_->resize(80, 25));
     }
-    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
-        return same_game_screen(s, game);
-    })) << "the game's screen, painted whole\n"
+    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) { return same_game_screen(s, game); }))
+        << "the game's screen, painted whole\n"
         << pane_->last_screen().text();
     if (state == State::title) {
         ASSERT_TRUE(pane_->send_text(" "));
