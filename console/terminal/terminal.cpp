@@ -149,9 +149,12 @@ void prepare_set_up_and_restore(const TerminalModes& modes, const TerminalCapabi
     TerminalCapabilities found = read_presenter_capabilities();
     found.utf8 = utf8_locale();
     // A terminal without colours gets none, whatever COLORTERM says.
+    const char* colorterm = colorterm_speaks_for(std::getenv("TERM"), found.colour_count)
+                                ? std::getenv("COLORTERM")
+                                : nullptr;
     found.exact_colours =
         found.colour_count >= 8 && wants_exact_colours(chosen_colours(), std::getenv("QBD_COLOURS"),
-                                                       std::getenv("COLORTERM"), found.says_24bit);
+                                                       colorterm, found.says_24bit);
     if (!cursor_addressable(found)) return false;
     const TerminalModes modes = choose_modes(found);
     grow_expansion_buffers(found);
