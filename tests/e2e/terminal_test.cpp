@@ -570,7 +570,10 @@ class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
 
 // Each refusal names its real cause.
 TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
-    e2e::TmuxPane pane(probe(GetParam().term));
+    const char* term = GetParam().term;
+    e2e::PaneOptions options = probe(term != nullptr ? term : "");
+    if (term == nullptr) options.command = {"env", "-u", "TERM", QBD_TERMINAL_PROBE};
+    e2e::TmuxPane pane(options);
     ASSERT_TRUE(pane.started());
     const auto status = pane.wait_for_exit();
     ASSERT_TRUE(status.has_value());
@@ -584,9 +587,16 @@ TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
     EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
 }
 
+// Longer than any name setupterm takes.
+const std::string absurd_term(5000, 'x');
+
 const auto refusal_cases = std::to_array<RefusalCase>({
     {"Unknown", "no-such-terminal",
      "terminal_probe: terminfo does not know this terminal; check TERM"},
+    {"AbsurdlyLong", absurd_term.c_str(),
+     "terminal_probe: terminfo does not know this terminal; check TERM"},
+    {"Unset", nullptr, "terminal_probe: TERM is not set  "},
+    {"Empty", "", "terminal_probe: TERM is not set  "},
     {"Dumb", "dumb", "terminal_probe: this terminal cannot place its cursor"},
     {"Hardcopy", "diablo",
      "terminal_probe: this hardcopy terminal cannot hold a screen; check TERM"},
