@@ -1,5 +1,6 @@
 #include "game/command_line.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <span>
@@ -116,23 +117,54 @@ int print(std::initializer_list<std::string_view> parts) {
     return written && std::fflush(stdout) == 0 ? exit_success : exit_failure;
 }
 
+/*
+ * The length of the UTF-8 character text starts with, 0 where its bytes are
+ * none: a stray continuation byte, a lead byte without its followers, an
+ * overlong form, a surrogate, a code point past U+10FFFF.
+ */
+std::size_t utf8_length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xc2 && lead <= 0xdf ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+    if (length == 0 || length > text.size()) return 0;
+    const unsigned char second_low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned char second_high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < (i == 1 ? second_low : 0x80) || byte > (i == 1 ? second_high : 0xbf)) return 0;
+    }
+    return length;
+}
+
 }  // namespace
 
 // The C1 controls count too (an 8-bit CSI clears the screen): in a UTF-8
 // locale as the characters U+0080..U+009F, whose bytes elsewhere belong to
-// other characters; outside it as single bytes.
+// other characters; outside it as single bytes. In a UTF-8 locale a byte
+// that is no part of a character shows as "?" too: a terminal in 8-bit mode
+// would take a lone 0x9B as CSI.
 void write_player_text(std::FILE* stream, std::string_view text) {
     const bool utf8 = text_is_utf8();
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (utf8 && byte == 0xc2 && i + 1 < text.size() &&
-            is_c1_byte(static_cast<unsigned char>(text[i + 1]))) {
-            std::fputc('?', stream);
-            ++i;
+        if (utf8 && byte >= 0x80) {
+            const std::size_t length = utf8_length(text.substr(i));
+            const bool c1 =
+                length == 2 && byte == 0xc2 && is_c1_byte(static_cast<unsigned char>(text[i + 1]));
+            if (length == 0 || c1) {
+                std::fputc('?', stream);
+            } else {
+                std::fwrite(text.data() + i, 1, length, stream);
+            }
+            i += length == 0 ? 1 : length;
             continue;
         }
         const bool control = byte < 0x20 || byte == 0x7f || (!utf8 && is_c1_byte(byte));
         std::fputc(control ? '?' : byte, stream);
+        ++i;
     }
 }
 

@@ -264,9 +264,24 @@ void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_
                     std::int32_t& status) {
     const char* override_value = find_item_file_override(path);
     if (override_value != nullptr)
-        load_native_item_file(count, table, override_value, status);
+        load_override_item_file(count, table, path, override_value, status);
     else
         load_named_item_file(count, table, path, status);
+}
+
+void load_override_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                             const char* value, std::int32_t& status) {
+    if (*value != '\0') {
+        load_native_item_file(count, table, value, status);
+        return;
+    }
+    // The system's words for an empty name would name nothing: the report
+    // names the variable.
+    const std::string_view name = trim_blanks(path).substr(0, native_name.size() - 1);
+    std::copy(name.begin(), name.end(), native_name.begin());
+    native_name[name.size()] = '\0';
+    note_failure(native_name.data(), "the environment variable of this name is empty");
+    status = status_not_found;
 }
 
 LoadFailure last_load_failure() {

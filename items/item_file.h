@@ -68,6 +68,13 @@ LoadFailure last_load_failure();
 // load_item_file. nullptr when there is none.
 const char* find_item_file_override(std::string_view path);
 
+// Reads as load_item_file does when value, not nullptr, is the override
+// variable's (find_item_file_override(path)): from the native path value.
+// An empty value names no file: status 21, and the failure's file is the
+// variable's name.
+void load_override_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                             const char* value, std::int32_t& status);
+
 // Reads as load_item_file does, from the file path names, with no override
 // looked up: for a caller that asked find_item_file_override itself.
 void load_named_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,

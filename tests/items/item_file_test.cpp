@@ -324,6 +324,24 @@ TEST_F(ItemFile, FailuresLeaveTheTableUntouched) {
     }
 }
 
+// An empty override names no file: the failure names the variable, and no
+// other file is tried.
+TEST_F(ItemFile, EmptyOverrideIsNamed) {
+    std::filesystem::create_directory(folder_ / "nki");
+    write_file("nki/classic.nki", numbered(200));
+    ASSERT_TRUE(set_environment("nki\\classic.nki", ""));
+    std::int32_t status = 12345;
+    {
+        const InFolder in_folder(folder_);
+        items::load_item_file(200, table_, padded("  nki\\classic.nki"), status);
+    }
+    EXPECT_EQ(status, 21);
+    const items::LoadFailure failure = items::last_load_failure();
+    EXPECT_EQ(failure.file, "nki\\classic.nki");
+    EXPECT_EQ(failure.reason, "the environment variable of this name is empty");
+    expect_entries({});
+}
+
 // What a failed load tells the player: the file it tried and why; a load
 // that works leaves nothing to tell.
 TEST_F(ItemFile, FailuresNameTheFileAndWhy) {
