@@ -323,6 +323,52 @@ TEST(ItemLookup, RefusalsNameTheFileReadably) {
     }
 }
 
+// Every option the command line takes is named in the help's options, with
+// what it takes: each is taken (followed by --version, the run ends there
+// with status 0), and the help has a line for it.
+TEST(Options, HelpNamesEveryOptionTaken) {
+    GameFolder folder;
+    const Outcome help = run_plain(QBD_GAME_BINARY, {"--help"}, folder.path());
+    const std::string options = help.out.substr(help.out.find("Options:\n"));
+    struct Taken {
+        std::vector<std::string> arguments;
+        std::string named;  // the start of its line among the options, or a word on it
+    };
+    const Taken taken[] = {
+        {{"-h"}, "  -h, --help "},
+        {{"--help"}, "  -h, --help "},
+        {{"-V"}, "  -V, --version "},
+        {{"--version"}, "  -V, --version "},
+        {{"--items", "a.nki"}, "      --items FILE "},
+        {{"--items=a.nki"}, "      --items FILE "},
+        {{"--colours", "pc"}, "      --colours C "},
+        {{"--colours=terminal"}, "      --colours C "},
+        {{"--colours", "pc"}, " pc "},
+        {{"--colours", "terminal"}, " terminal "},
+    };
+    for (const Taken& t : taken) {
+        SCOPED_TRACE(t.arguments.front());
+        std::vector<std::string> arguments = t.arguments;
+        arguments.push_back("--version");
+        EXPECT_EQ(run_plain(QBD_GAME_BINARY, arguments, folder.path()).status, 0);
+        EXPECT_NE(options.find(t.named), std::string::npos) << options;
+    }
+}
+
+// An answer that cannot be written is a failure: on a full device the
+// status is 1, though the write itself only fails as the output is flushed.
+TEST(Options, AnswersToAFullDeviceEndWithStatusOne) {
+    for (const char* option : {"--version", "-V", "--help", "-h"}) {
+        SCOPED_TRACE(option);
+        int status = 0;
+        e2e::run_program(
+            {"sh", "-c", "exec \"$0\" \"$1\" >/dev/full 2>/dev/null", QBD_GAME_BINARY, option},
+            &status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
+}
+
 // ---- Which item file a run reads ----
 
 // An installed tree as cmake --install lays it out, under a prefix of its
