@@ -324,6 +324,34 @@ TEST_F(ItemFile, FailuresLeaveTheTableUntouched) {
     }
 }
 
+#ifndef _WIN32
+// PATH_MAX counts the NUL: a name of PATH_MAX bytes is one the system cannot
+// take, refused with our reason before any byte lands past the name's
+// buffer; one byte shorter, it goes to the system, which gives its own.
+TEST_F(ItemFile, NamesAtTheSystemsLengthLimit) {
+    static_assert(console::native_path_capacity >= PATH_MAX);
+    struct Case {
+        std::size_t length;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {PATH_MAX - 1, "File name too long"},
+        {PATH_MAX, "the name is too long for this system"},
+        {PATH_MAX + 1, "the name is too long for this system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " bytes");
+        const std::string name(c.length, 'n');
+        std::int32_t status = 12345;
+        items::load_native_item_file(200, table_, name, status);
+        EXPECT_EQ(status, 9);
+        EXPECT_EQ(items::last_load_failure().reason, c.reason);
+        EXPECT_EQ(items::last_load_failure().file, name);
+        expect_entries({});
+    }
+}
+#endif
+
 // An empty override names no file: the failure names the variable, and no
 // other file is tried.
 TEST_F(ItemFile, EmptyOverrideIsNamed) {
