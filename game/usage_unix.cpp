@@ -25,9 +25,7 @@ std::string_view usage_text() {
            "The item file is nki/classic.nki under the current directory; the installed\n"
            "game falls back to its own copy. An environment variable named like the file,\n"
            "nki\\classic.nki (letters in any case), names another and comes before --items.\n"
-           "Colours: pc where the terminal takes 24-bit colour: its terminfo entry says so,\n"
-           "or COLORTERM says truecolor or 24bit under an entry of 256 colours that is not\n"
-           "GNU screen's. QBD_COLOURS=C chooses otherwise.\n"
+           "Colours: pc where the terminal shows 24-bit colour, unless QBD_COLOURS=C says.\n"
            "\n"
            "Exit status: 0 after a quit, 1 when the item file cannot be loaded or the\n"
            "terminal cannot be used, 2 for an option the game does not take.\n";
