@@ -154,12 +154,15 @@ int main(int argc, char** argv) {
             sigdelset(&wait_mask, SIGUSR1);
             sigdelset(&wait_mask, SIGCHLD);
             resume_asked = 0;
-            while (resume_asked == 0 && !changed(child, WEXITED | WCONTINUED))
+            // A continue followed at once by a stop leaves only the stop to
+            // see: it is then taken as the next one.
+            while (resume_asked == 0 && !changed(child, WEXITED | WCONTINUED | WSTOPPED))
                 sigsuspend(&wait_mask);
             if (resume_asked != 0) {
                 bring_to_foreground(child);
                 continue;
             }
+            if (changed(child, WEXITED | WSTOPPED)) continue;
             // Going on in the background until it ends or stops, or fg.
             write_state("stopped", "background\n");
             while (resume_asked == 0 && !changed(child, WEXITED | WSTOPPED)) sigsuspend(&wait_mask);
