@@ -1,7 +1,8 @@
 # Builds the MS-DOS edition with Debian's clang: -m16 code runs in real mode
-# on a 386 or later. No C library: the back end in console/dos brings the
-# start-up, the few runtime routines and its own linker script, and GNU ld
-# writes the .EXE. The 32-bit C++ headers come from g++-multilib.
+# on a 386 or later. No C library: the BIOS layer (console/bios) and the
+# edition on it (console/dos) bring the start-up, the few runtime routines
+# and the edition's own linker script, and GNU ld writes the .EXE. The
+# 32-bit C++ headers come from g++-multilib.
 set(CMAKE_SYSTEM_NAME Generic)  # CMake's own DOS platform is OpenWatcom's
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(QBD_DOS ON)
@@ -21,9 +22,9 @@ set(CMAKE_CXX_FLAGS_INIT
 -fno-threadsafe-statics -fno-pic -fno-stack-protector -nostdinc++ -isystem ${qbd_cxx_include} \
 -isystem /usr/include/x86_64-linux-gnu/c++/${qbd_cxx_version}/32")
 
-# The link by GNU ld with the back end's own script; the map beside the .EXE
-# tells what each segment holds.
-set(qbd_dos_script ${CMAKE_CURRENT_LIST_DIR}/../console/dos/small_exe.ld)
+# The link by GNU ld with the edition's own script, which its back end
+# names in its link options (-T); the map beside the program tells what
+# each segment holds.
 string(CONCAT CMAKE_CXX_LINK_EXECUTABLE
-  "${QBD_DOS_LINKER} -m elf_i386 --no-check-sections -T ${qbd_dos_script} <LINK_FLAGS> "
+  "${QBD_DOS_LINKER} -m elf_i386 --no-check-sections <LINK_FLAGS> "
   "-Map=<TARGET>.map -o <TARGET> <OBJECTS> --start-group <LINK_LIBRARIES> --end-group")

@@ -1,7 +1,5 @@
-// Ctrl-Break (INT 1Bh, from the BIOS) and Ctrl-C (INT 23h, from DOS) are
-// taken over by one handler that only notes the break. It may run inside
-// DOS or the BIOS, on their stack, so it reaches our data segment through
-// the copy the entry keeps in the code segment. DOS's critical-error
+// Ctrl-Break (INT 1Bh, from the BIOS) and Ctrl-C (INT 23h, from DOS) go to
+// the BIOS layer's handler, which only notes the break. DOS's critical-error
 // handler (INT 24h) is taken over too: its "Abort" would end the program
 // behind our back, with INT 1Bh still pointing here; ours answers "fail",
 // so the call reports an error (a drive not ready fails the item load).
@@ -9,29 +7,15 @@
 
 #include "console/dos/machine.h"
 
-extern "C" {
-volatile std::uint8_t dos_break_flag = 0;
-void dos_break_handler();
-void dos_critical_handler();
-}
+extern "C" void dos_critical_handler();
 
 asm(R"(
-    .pushsection .text.dos_break,"ax",@progbits
+    .pushsection .text.dos_critical,"ax",@progbits
     .code16
-    .globl dos_break_handler
     .globl dos_critical_handler
-    .globl dos_data_segment
-dos_break_handler:
-    pushw %ds
-    movw %cs:dos_data_segment, %ds
-    movb $1, dos_break_flag
-    popw %ds
-    iret
 dos_critical_handler:
     movb $3, %al
     iret
-dos_data_segment:
-    .word 0
     .popsection
 )");
 
@@ -58,7 +42,7 @@ Vector get_vector(std::uint8_t number) {
         "movw %%es, %[segment]\n\t"
         "popw %%es"
         : [segment] "=r"(segment), "=b"(offset)
-        : "a"(make_word(0x35, number))
+        : "a"(bios::make_word(0x35, number))
         : "memory");
     return {segment, offset};
 }
@@ -70,28 +54,18 @@ void set_vector(std::uint8_t number, Vector vector) {
         "int $0x21\n\t"
         "popw %%ds"
         :
-        : [segment] "r"(vector.segment), "d"(vector.offset), "a"(make_word(0x25, number))
+        : [segment] "r"(vector.segment), "d"(vector.offset), "a"(bios::make_word(0x25, number))
         : "memory");
-}
-
-std::uint16_t code_segment() {
-    std::uint16_t segment = 0;
-    asm("movw %%cs, %0" : "=r"(segment));
-    return segment;
-}
-
-std::uint16_t offset_of(void (*handler)()) {
-    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler));
 }
 
 }  // namespace
 
 void take_break_vectors() {
     if (taken) return;
-    const std::uint16_t segment = code_segment();
-    const Vector handlers[vector_count] = {{segment, offset_of(&dos_break_handler)},
-                                           {segment, offset_of(&dos_break_handler)},
-                                           {segment, offset_of(&dos_critical_handler)}};
+    const std::uint16_t segment = bios::code_segment();
+    const Vector handlers[vector_count] = {{segment, bios::offset_of(&bios::bios_break_handler)},
+                                           {segment, bios::offset_of(&bios::bios_break_handler)},
+                                           {segment, bios::offset_of(&dos_critical_handler)}};
     for (int i = 0; i < vector_count; ++i) {
         saved[i] = get_vector(taken_vectors[i]);
         set_vector(taken_vectors[i], handlers[i]);
@@ -103,14 +77,6 @@ void give_back_break_vectors() {
     if (!taken) return;
     for (int i = 0; i < vector_count; ++i) set_vector(taken_vectors[i], saved[i]);
     taken = false;
-}
-
-bool break_noted() {
-    return dos_break_flag != 0;
-}
-
-void forget_breaks() {
-    dos_break_flag = 0;
 }
 
 }  // namespace dos

@@ -52,23 +52,23 @@ char native_path_separator() {
 // name runs to the first "=" after its first character, as on the other
 // editions. COMMAND.COM upper-cases what SET names, so case must not count.
 const char* find_environment_variable(std::string_view name) {
-    const std::uint16_t segment = dos::peek_word(dos::psp_segment(), environment_segment_at);
+    const std::uint16_t segment = bios::peek_word(dos::psp_segment(), environment_segment_at);
     if (segment == 0) return nullptr;
     std::uint16_t at = 0;
-    while (at < environment_limit && dos::peek_byte(segment, at) != 0) {
+    while (at < environment_limit && bios::peek_byte(segment, at) != 0) {
         std::uint16_t end = at;
-        while (end < environment_limit && dos::peek_byte(segment, end) != 0) ++end;
+        while (end < environment_limit && bios::peek_byte(segment, end) != 0) ++end;
         std::uint16_t equals = static_cast<std::uint16_t>(at + 1);
-        while (equals < end && dos::peek_byte(segment, equals) != '=') ++equals;
+        while (equals < end && bios::peek_byte(segment, equals) != '=') ++equals;
         bool same = equals < end && equals - at == static_cast<std::int32_t>(name.size());
         for (std::size_t i = 0; same && i < name.size(); ++i)
-            same = lower_ascii(static_cast<char>(dos::peek_byte(
+            same = lower_ascii(static_cast<char>(bios::peek_byte(
                        segment, static_cast<std::uint16_t>(at + i)))) == lower_ascii(name[i]);
         if (same) {
             std::size_t length = 0;
             for (std::uint16_t i = static_cast<std::uint16_t>(equals + 1);
                  i < end && length + 1 < sizeof found_value; ++i)
-                found_value[length++] = static_cast<char>(dos::peek_byte(segment, i));
+                found_value[length++] = static_cast<char>(bios::peek_byte(segment, i));
             found_value[length] = '\0';
             return found_value;
         }
@@ -78,10 +78,10 @@ const char* find_environment_variable(std::string_view name) {
 }
 
 std::int32_t test_file(const char* native_name) {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x4300;
     r.dx = near_offset(native_name);
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
     if (r.carry)
         return failed(r.ax == error_file_not_found || r.ax == error_path_not_found ? file_missing
                                                                                    : file_refused,
@@ -92,30 +92,30 @@ std::int32_t test_file(const char* native_name) {
 }
 
 FileHandle open_file(const char* native_name) {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x3D00;  // read only, compatibility sharing
     r.dx = near_offset(native_name);
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
     return r.carry ? failed(no_file, r.ax) : FileHandle{r.ax};
 }
 
 // A disk read does not wait, so a break can only be one noted before.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
     if (break_struck()) return failed(-1, 0);
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x3F00;
     r.bx = static_cast<std::uint16_t>(file);
     r.cx = static_cast<std::uint16_t>(into.size() < 0xFFF0 ? into.size() : 0xFFF0);
     r.dx = near_offset(into.data());
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
     return r.carry ? failed(-1, r.ax) : std::int32_t{r.ax};
 }
 
 void close_file(FileHandle file) {
-    dos::Registers r;
+    bios::Registers r;
     r.ax = 0x3E00;
     r.bx = static_cast<std::uint16_t>(file);
-    dos::call_interrupt<0x21>(r);
+    dos::call_dos(r);
 }
 
 // In the words of DOS's own messages.

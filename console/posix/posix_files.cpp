@@ -1,4 +1,4 @@
-// The file services over a POSIX C library, the terminal's and the page's.
+// The file services over a POSIX C library, the terminal's.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>

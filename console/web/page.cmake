@@ -4,16 +4,27 @@
 set(qbd_page_dir ${PROJECT_BINARY_DIR}/site)
 set(qbd_web_dir ${PROJECT_SOURCE_DIR}/console/web)
 set(qbd_web_library ${qbd_web_dir}/web_library.js)
+set(qbd_web_run ${qbd_web_dir}/web_run.js)
 
 set_target_properties(quillbarrowdance PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${qbd_page_dir}
-  LINK_DEPENDS ${qbd_web_library})
+  LINK_DEPENDS "${qbd_web_library};${qbd_web_run}")
 # The game's waits (wait_key, delay_ms) block in C++: asyncify suspends the
-# program in the one import that sleeps and resumes it when the page wakes
-# it. No indirect call leads to a wait, so those are left alone. Each game
-# runs in an instance of its own, so that its static storage starts afresh.
+# program in the one import that sleeps, and the page's own driver of it
+# (web_library.js, web_run.js) resumes it when the page wakes it. No
+# indirect call leads to a wait, so those are left alone. Each game runs in
+# an instance of its own, so that its static storage starts afresh; the
+# page compiles the program once and gives each run the compiled module.
+# emscripten's smallest runtime, for the browser alone and without a file
+# system: the page hands the item file over itself (web_files.cpp). At
+# link time, binaryen's smallest settings (-Oz).
 target_link_options(quillbarrowdance PRIVATE
+  -Oz
   "--js-library=${qbd_web_library}"
+  "--post-js=${qbd_web_run}"
+  -sMINIMAL_RUNTIME
+  -sMINIMAL_RUNTIME_STREAMING_WASM_COMPILATION
+  -sFILESYSTEM=0
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['qbd_page_sleep']"
   -sASYNCIFY_IGNORE_INDIRECT
@@ -22,7 +33,6 @@ target_link_options(quillbarrowdance PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
   "-sEXPORTED_FUNCTIONS=['_main']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']"
   -sTOTAL_STACK=262144
   -sINITIAL_MEMORY=1048576
   -sMALLOC=emmalloc)
@@ -51,6 +61,16 @@ foreach(size 192 512)
     COMMENT "Drawing the ${size} px icon")
   list(APPEND qbd_site_files ${qbd_page_dir}/icon-${size}.png)
 endforeach()
+# The maskable icon a launcher may cut to its own shape: the icon inside the
+# middle 80 %, the safe zone, on the page's black.
+set(drawn ${CMAKE_CURRENT_BINARY_DIR}/icon-maskable-rgba.png)
+add_custom_command(OUTPUT ${qbd_page_dir}/icon-maskable.png
+  COMMAND ${RSVG_CONVERT_PROGRAM} -w 154 -h 154 -o ${drawn} ${qbd_icon}
+  COMMAND ${IMAGEMAGICK_CONVERT_PROGRAM} ${drawn} -background black -gravity center
+          -extent 192x192 -strip PNG8:${qbd_page_dir}/icon-maskable.png
+  DEPENDS ${qbd_icon}
+  COMMENT "Drawing the maskable icon")
+list(APPEND qbd_site_files ${qbd_page_dir}/icon-maskable.png)
 
 # The manual page, as the documentation the title screen points to.
 find_program(MANDOC_HTML_PROGRAM mandoc REQUIRED)
@@ -61,6 +81,16 @@ add_custom_command(OUTPUT ${qbd_page_dir}/quillbarrowdance.6.html
   DEPENDS ${qbd_man_source} ${qbd_web_dir}/manual_page.cmake ${qbd_web_dir}/manual.html.in
   COMMENT "Writing the manual page as HTML")
 list(APPEND qbd_site_files ${qbd_page_dir}/quillbarrowdance.6.html)
+
+# The page's own help, in the same head, beside the manual page.
+add_custom_command(OUTPUT ${qbd_page_dir}/help.html
+  COMMAND ${CMAKE_COMMAND} -DFRAGMENT=${qbd_web_dir}/help.html.in
+          "-DTITLE=quillbarrowdance: playing in the browser"
+          -DOUTPUT=${qbd_page_dir}/help.html -P ${qbd_web_dir}/manual_page.cmake
+  DEPENDS ${qbd_web_dir}/help.html.in ${qbd_web_dir}/manual_page.cmake
+          ${qbd_web_dir}/manual.html.in
+  COMMENT "Writing the page's help")
+list(APPEND qbd_site_files ${qbd_page_dir}/help.html)
 
 set(qbd_service_worker ${qbd_page_dir}/service-worker.js)
 add_custom_command(OUTPUT ${qbd_service_worker}

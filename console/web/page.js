@@ -5,10 +5,14 @@
 "use strict";
 (() => {
   const screen = document.getElementById("screen");
+  const stage = document.getElementById("stage");
   const fitBox = document.getElementById("fit");
   const probe = document.getElementById("probe");
   const said = document.getElementById("said");
   const notice = document.getElementById("notice");
+  const reason = document.getElementById("reason");
+  const full = document.getElementById("full");
+  const fold = document.getElementById("fold");
   const again = document.getElementById("again");
   const picker = document.getElementById("picker");
   const pad = document.getElementById("pad");
@@ -21,6 +25,16 @@
   const spokenColumns = 72;
   // A touch that travels this far (CSS px) is a swipe, a shorter one a tap.
   const swipeDistance = 24;
+  // The board: the rows below the three of the header, and the robot on it,
+  // a grey # on black.
+  const boardTop = 3;
+  const robotGlyph = 0x23;
+  const robotAttribute = 0x07;
+  // A step by each arrow, by its scan code, as the game takes them.
+  const steps = new Map([[0x48, [0, -1]], [0x50, [0, 1]], [0x4B, [-1, 0]], [0x4D, [1, 0]]]);
+  // What the page itself says when the robot steps into the edge of the
+  // board, where the game drops the step and shows nothing.
+  const edgeWord = "Edge.";
 
   // What the program says of itself, read from the first instance: the
   // screen's size, the glyphs, the key table and how a key is packed, so
@@ -29,20 +43,19 @@
   const rowElements = [];
 
   function learn(module) {
+    const facts = module.facts();
     const glyphs = [];
-    for (let byte = 0; byte < 256; ++byte)
-      glyphs.push(String.fromCodePoint(module._qbd_glyph(byte)));
+    for (let byte = 0; byte < 256; ++byte) glyphs.push(String.fromCodePoint(facts.glyph(byte)));
     const scanCodes = new Map();
-    for (let i = 0; i < module._qbd_key_count(); ++i)
-      scanCodes.set(module.UTF8ToString(module._qbd_key_name(i)), module._qbd_key_scan_code(i));
+    for (let i = 0; i < facts.keyCount(); ++i) scanCodes.set(facts.keyName(i), facts.keyScanCode(i));
     program = {
-      columns: module._qbd_screen_columns(),
-      rows: module._qbd_screen_rows(),
+      columns: facts.columns,
+      rows: facts.rows,
       glyphs,
       scanCodes,
-      ctrlFlag: module._qbd_packed_ctrl(),
-      altFlag: module._qbd_packed_alt(),
-      textUnit: 2 ** module._qbd_packed_text_shift(),
+      ctrlFlag: facts.ctrlFlag,
+      altFlag: facts.altFlag,
+      textUnit: 2 ** facts.textShift,
     };
     for (let row = 0; row < program.rows; ++row) {
       const element = screen.appendChild(document.createElement("div"));
@@ -56,39 +69,77 @@
   // The page's half of the PC services, handed to each run as Module.qbdPage.
   const page = {
     shown: null,
+    items: null,  // the bytes of the item file the program reads, or null
     fresh: true,  // nothing of this run shown yet
     keys: [],
     wakeUp: null,
+    forKey: false,  // the program sleeps until a key comes, not for a time
     timer: 0,
     running: false,
 
-    // Only the rows that changed since the last wait are rebuilt.
+    frames: 0,    // shown frames that changed something
+    robot: null,  // the robot's cell while the page can tell it, else null
+
+    // Only the rows that changed since the last wait are rebuilt. What a
+    // screen reader hears follows the two text lines at the top; at the
+    // title, the line that asks for a key.
     show(cells) {
-      const rowBytes = 2 * program.columns;
+      const columns = program.columns;
       const heard = [];
+      const spokenRows = new Set();  // rows whose text that is read out changed
+      const boardChanges = [];
       for (let row = 0; row < program.rows; ++row) {
-        const at = row * rowBytes;
         let changed = false;
         let lastSpoken = -1;  // the last changed column of the text that is read out
-        for (let i = at; i < at + rowBytes; ++i) {
-          if (!this.fresh && cells[i] === this.shown[i]) continue;
+        for (let column = 0; column < columns; ++column) {
+          const i = 2 * (row * columns + column);
+          if (!this.fresh && cells[i] === this.shown[i] && cells[i + 1] === this.shown[i + 1])
+            continue;
           changed = true;
-          const column = (i - at) >> 1;
           if (column < spokenColumns) lastSpoken = column;
+          if (row >= boardTop) boardChanges.push(i >> 1);
         }
         if (!changed) continue;
-        this.shown.set(cells.subarray(at, at + rowBytes), at);
+        const at = row * 2 * columns;
+        this.shown.set(cells.subarray(at, at + 2 * columns), at);
         paintRow(rowElements[row], cells, at);
         if (row < 2 && lastSpoken >= 0) {
+          spokenRows.add(row);
           const text = rowText(cells, at, lastSpoken + 1).trim();
           if (text !== "") heard.push(text);
         }
       }
+      const first = this.fresh;
       this.fresh = false;
-      if (heard.length > 0) said.textContent = heard.join(" ");
+      if (spokenRows.size === 0 && boardChanges.length === 0) return;
+      ++this.frames;
+      this.follow(cells, spokenRows, boardChanges);
+      if (first) speak(lastLine(cells), null);
+      else if (heard.length > 0) speak(heard.join(" "), spokenRows);
+      else if (spokenHeld === null || [...spokenRows].some((row) => spokenHeld.has(row)))
+        speak("", []);
+    },
+    // The robot: found again on a new board (the only grey # there), moved
+    // where one cell of it blanks and the next shows it; lost to the
+    // question, which takes the title line.
+    follow(cells, spokenRows, boardChanges) {
+      const isRobot = (cell) => cells[2 * cell] === robotGlyph &&
+                                cells[2 * cell + 1] === robotAttribute;
+      const isBlank = (cell) => cells[2 * cell] === 0x20;
+      if (spokenRows.has(0)) this.robot = null;
+      if (boardChanges.length > 2) {
+        const robots = [];
+        for (let cell = boardTop * program.columns; cell < program.rows * program.columns; ++cell)
+          if (isRobot(cell)) robots.push(cell);
+        this.robot = robots.length === 1 ? robots[0] : null;
+      } else if (boardChanges.length === 2 && this.robot !== null) {
+        const [from, to] = boardChanges[0] === this.robot ? boardChanges : [...boardChanges].reverse();
+        this.robot = from === this.robot && isBlank(from) && isRobot(to) ? to : null;
+      }
     },
     sleep(timeoutMs, wakeUp) {
       this.wakeUp = wakeUp;
+      this.forKey = timeoutMs < 0;
       if (timeoutMs >= 0) this.timer = setTimeout(() => this.wake(), timeoutMs);
     },
     wake() {
@@ -100,6 +151,24 @@
     },
     nextKey() { return this.keys.length > 0 ? this.keys.shift() : -1; },
   };
+
+  // The last row of the screen that holds text.
+  function lastLine(cells) {
+    for (let row = program.rows - 1; row >= 0; --row) {
+      const text = rowText(cells, row * 2 * program.columns, program.columns).trim();
+      if (text !== "") return text;
+    }
+    return "";
+  }
+
+  // The live region's text, and the rows that make it stale when they
+  // change (null: any change). Said again, a text gets a mark that changes,
+  // so that the screen reader says it again.
+  let spokenHeld = null;
+  function speak(text, rows) {
+    spokenHeld = rows === null ? null : new Set(rows);
+    said.textContent = text !== "" && said.textContent === text ? `${text}\u00A0` : text;
+  }
 
   function rowText(cells, at, columns) {
     let text = "";
@@ -129,7 +198,7 @@
 
   function clearScreen() {
     for (const row of rowElements) row.replaceChildren();
-    said.textContent = "";
+    speak("", []);
   }
 
   // The largest whole screen the box holds, from the font's own cell: the
@@ -159,6 +228,11 @@
     while (scaleAt(size, cell) < 1 && size > 1) cell = cellWidthAt(size -= 0.25);
     screen.style.width = `${program.columns * cell}px`;
     screen.style.height = `${program.rows * lineHeight * size}px`;
+    // Beside the screen, the pad closes up to it; the room the screen
+    // leaves goes to both sides of the two.
+    const beside = !pad.hidden && getComputedStyle(stage).flexDirection === "row";
+    const unused = fitBox.clientWidth - program.columns * cell - room;
+    pad.style.transform = beside && unused > 0 ? `translateX(${-unused / 2}px)` : "";
   }
   new ResizeObserver(fit).observe(fitBox);
 
@@ -167,10 +241,23 @@
     if (!page.running) return false;
     const scanCode = program.scanCodes.get(code);
     if (scanCode === undefined) return false;
+    const [robot, frames, forKey] = [page.robot, page.frames, page.wakeUp !== null && page.forKey];
     page.keys.push(scanCode | (ctrl ? program.ctrlFlag : 0) | (alt ? program.altFlag : 0) |
                    text * program.textUnit);
     page.wake();
+    // The game took the key at its wait for one, ran up to the next such
+    // wait and showed nothing: a step off the board, which it drops. (In the
+    // found sequence it waits for times, and keys wait for the question.)
+    if (forKey && page.wakeUp !== null && page.forKey && page.frames === frames &&
+        robot !== null && steps.has(scanCode) && !onBoard(robot, steps.get(scanCode)))
+      speak(edgeWord, null);
     return true;
+  }
+
+  function onBoard(cell, [dx, dy]) {
+    const column = cell % program.columns + dx;
+    const row = Math.floor(cell / program.columns) + dy;
+    return column >= 0 && column < program.columns && row >= boardTop && row < program.rows;
   }
 
   // The game takes the keys it uses away from the browser: plain keys (no
@@ -197,7 +284,7 @@
       event.preventDefault();
   });
 
-  document.getElementById("stage").addEventListener("click", (event) => {
+  stage.addEventListener("click", (event) => {
     if (!pad.contains(event.target)) screen.focus({ preventScroll: true });
   });
 
@@ -252,7 +339,16 @@
   let lastItems = null;
   let currentRun = 0;
 
-  function say(text) { notice.textContent = text.replace(/[\r\n]+$/, ""); }
+  function say(text) {
+    notice.textContent = text.replace(/[\r\n]+$/, "");
+    reason.textContent = "";
+  }
+  // Under the first line, why: the reason the program gives on its error
+  // output, without its own name and the name the page gives the file.
+  function explain(text) {
+    reason.textContent = text.replace(/[\r\n]+$/, "").replace(/^quillbarrowdance: /, "")
+        .replace(/^nki\/classic\.nki: /, "");
+  }
 
   // Each run is a fresh instance of the program, its static storage as at
   // start, with the item file where the game looks for it.
@@ -265,29 +361,28 @@
     const wasm = await compiled;
     const module = await createQuillbarrowdance({
       qbdPage: page,
-      instantiateWasm(imports, done) {
-        WebAssembly.instantiate(wasm, imports).then((instance) => done(instance));
-        return {};
-      },
+      wasm,
       print: say,
-      printErr: (text) => { if (notice.textContent === "") say(text); },  // the first line counts
+      printErr: (text) => {  // the first line counts, and the first reason under it
+        if (notice.textContent === "") say(text);
+        else if (reason.textContent === "") explain(text);
+      },
     });
     if (thisRun !== currentRun) return;
     if (program === null) learn(module);
-    if (items !== null) {
-      module.FS.mkdir("/nki");
-      module.FS.writeFile("/nki/classic.nki", items);
-    }
+    page.items = items;
     page.keys = [];
     page.fresh = true;
+    page.robot = null;
     page.running = true;
     screen.focus({ preventScroll: true });
     if (thisRun === 1) setTimeout(installable, 0);  // runs once the first frame is shown
-    await module.ccall("main", "number", [], [], { async: true });
+    await module.play();
     if (thisRun !== currentRun) return;
     page.running = false;
     if (notice.textContent === "") say("The game is over.");
     again.hidden = false;
+    again.focus();  // Enter starts the next game
   }
 
   // A game still running is left asleep for good; nothing wakes its instance
@@ -321,6 +416,29 @@
   }
 
   again.addEventListener("click", () => start(lastItems));
+
+  // Fullscreen where the browser has it: the screen and the pad, and one
+  // row of buttons under them.
+  if (document.fullscreenEnabled) {
+    full.hidden = false;
+    full.addEventListener("click", () => {
+      const done = document.fullscreenElement === null
+        ? document.documentElement.requestFullscreen({ navigationUI: "hide" })
+        : document.exitFullscreen();
+      done.catch(() => {});
+    });
+    document.addEventListener("fullscreenchange", () => {
+      full.textContent = document.fullscreenElement === null ? "Fullscreen" : "Leave fullscreen";
+      if (!again.hidden) again.focus();
+      else screen.focus({ preventScroll: true });
+    });
+  }
+
+  // On a small screen the text on how to play folds away behind its title.
+  const small = window.matchMedia("(max-width: 600px), (max-height: 500px)");
+  const placeFold = () => { fold.open = !small.matches; };
+  placeFold();
+  small.addEventListener("change", placeFold);
 
   picker.addEventListener("change", () => {
     const file = picker.files[0];

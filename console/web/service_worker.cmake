@@ -3,8 +3,8 @@
 # them gets a cache of its own. Usage: cmake -DSITE=folder -P service_worker.cmake
 set(files
   index.html page.js quillbarrowdance.js quillbarrowdance.wasm nki/classic.nki
-  manifest.webmanifest quillbarrowdance.svg icon-192.png icon-512.png
-  quillbarrowdance.6.html LICENSE.txt)
+  manifest.webmanifest quillbarrowdance.svg icon-192.png icon-512.png icon-maskable.png
+  quillbarrowdance.6.html help.html LICENSE.txt)
 
 set(contents "")
 set(QBD_CACHED_FILES "\"./\"")

@@ -4,6 +4,7 @@
 // idle page does nothing at all.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -25,6 +26,10 @@ double qbd_page_ms_since_midnight();
 namespace console::web {
 
 namespace {
+
+// Where asyncify keeps the program's calls while a wait has suspended them
+// (web_library.js): in static storage, as deep as the calls down to a wait go.
+alignas(8) std::array<std::uint8_t, 8192> suspension_area{};
 
 bool active = false;                  // between host_start and host_stop
 const std::uint8_t* cells = nullptr;  // what host_start was given
@@ -75,6 +80,14 @@ EMSCRIPTEN_KEEPALIVE const char* qbd_key_name(std::int32_t index) {
 
 EMSCRIPTEN_KEEPALIVE std::int32_t qbd_key_scan_code(std::int32_t index) {
     return console::web::key_codes[static_cast<std::size_t>(index)].scan_code;
+}
+
+// The area asyncify suspends the program's calls in.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* qbd_suspension_area() {
+    return console::web::suspension_area.data();
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t qbd_suspension_bytes() {
+    return static_cast<std::int32_t>(console::web::suspension_area.size());
 }
 
 // The screen's size and the cells' bytes, so that the page lays out what

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 int main() {
     for (std::uint16_t row = 0; row < 25; ++row) {
         for (std::uint16_t column = 0; column < 80; ++column) {
             const auto at = static_cast<std::uint16_t>(2 * (row * 80 + column));
-            const std::uint8_t code = dos::peek_byte(0xB800, at);
+            const std::uint8_t code = bios::peek_byte(0xB800, at);
             std::putchar(code >= 32 && code < 127 ? code : '.');
         }
         std::printf("\n");

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 int main() {
     constexpr std::uint16_t numbers[] = {0x1B, 0x23, 0x24};
     for (const std::uint16_t number : numbers) {
-        const auto offset = dos::peek_word(0, static_cast<std::uint16_t>(4 * number));
-        const auto segment = dos::peek_word(0, static_cast<std::uint16_t>(4 * number + 2));
+        const auto offset = bios::peek_word(0, static_cast<std::uint16_t>(4 * number));
+        const auto segment = bios::peek_word(0, static_cast<std::uint16_t>(4 * number + 2));
         std::printf("%x=%x:%x ", number, segment, offset);
     }
     std::printf("\n");

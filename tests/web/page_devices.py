@@ -8,6 +8,21 @@ from selenium.webdriver.common.keys import Keys
 
 from page_support import (BACK, FOUND_TEXT, GAME_OVER, PROMPT_TEXT, STEPS, TITLE_ROWS, PageCase)
 
+# Where the screen, the pad and the display lie.
+LAYOUT = """
+const box = (id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom];
+};
+return {screen: box('screen'), arrows: box('arrows'), answers: box('answers'),
+        display: [innerWidth, innerHeight], full: document.fullscreenElement !== null};
+"""
+
+# The key that steps off the board from a spot on each of its edges.
+EDGES = [(Keys.ARROW_UP, lambda spot: spot[1] == 3), (Keys.ARROW_DOWN, lambda spot: spot[1] == 24),
+         (Keys.ARROW_LEFT, lambda spot: spot[0] == 0),
+         (Keys.ARROW_RIGHT, lambda spot: spot[0] == 79)]
+
 # Where the screen and the first and last cells of the title row lie, and
 # the box the screen may fill.
 GEOMETRY = """
@@ -80,6 +95,36 @@ class Viewports(PageCase):
                 self.wait_for(lambda: not self.misfits(), timeout=3)
                 # Once the phone has been turned the hint has done its work.
                 self.assertFalse(self.shown("hint"))
+
+    def test_a_phone_folds_the_text_away_and_in_fullscreen_screen_and_pad_fill_it(self):
+        self.set_viewport(1280, 800, False)
+        self.load()
+        self.assertTrue(self.shown("controls"), "a large window shows how to play")
+        self.set_viewport(844, 390, True)
+        self.load()
+        self.assertFalse(self.shown("controls"), "folded away on a phone")
+        self.driver.find_element(By.CSS_SELECTOR, "#fold summary").click()
+        self.assertTrue(self.shown("controls"), "behind its control")
+        self.driver.find_element(By.CSS_SELECTOR, "#fold summary").click()
+
+        full = self.driver.find_element(By.ID, "full")
+        self.assertEqual(full.text, "Fullscreen")
+        full.click()
+        self.wait_for(lambda: self.driver.execute_script(LAYOUT)["full"])
+        self.wait_for(lambda: not self.misfits(), timeout=3)
+        self.save("fullscreen-844x390.png")
+        where = self.driver.execute_script(LAYOUT)
+        screen, arrows, answers = where["screen"], where["arrows"], where["answers"]
+        width, height = where["display"]
+        self.assertGreaterEqual(screen[3] - screen[1], 0.85 * height, "the screen's height")
+        pad_left, pad_right = min(arrows[0], answers[0]), max(arrows[2], answers[2])
+        self.assertLessEqual(pad_left - screen[2], 24, "the pad close to the screen")
+        self.assertLessEqual(abs(screen[0] - (width - pad_right)), 24, "the two in the middle")
+        self.screen.send_keys("x")
+        self.wait_for(self.board_shown)
+        full.click()
+        self.wait_for(lambda: not self.driver.execute_script(LAYOUT)["full"])
+        self.assertEqual(full.text, "Fullscreen")
 
 
 class Touch(PageCase):
@@ -223,7 +268,10 @@ class ScreenReader(PageCase):
         applications = [node.get("name", {}).get("value") for node in nodes
                         if node.get("role", {}).get("value") == "application"]
         self.assertEqual(applications, ["quillbarrowdance"])
-        names = [node.get("name", {}).get("value", "") for node in nodes]
+        # The live region says the title's last line; nothing else does.
+        live = {node["nodeId"] for node in self.accessible_nodes("said")}
+        names = [node.get("name", {}).get("value", "") for node in nodes
+                 if node["nodeId"] not in live]
         self.assertFalse([name for name in names if "Press any key" in name or
                           (len(name) > 8 and name.strip() == "")], "no rows of cells")
 
@@ -241,3 +289,31 @@ class ScreenReader(PageCase):
                 if any(p["name"] == "live" and p["value"]["value"] == "polite"
                        for p in node.get("properties", []))]
         self.assertTrue(live, "a polite live region")
+
+    def heard(self):
+        return self.accessible_text("said").strip()
+
+    def test_the_title_asks_for_a_key_the_board_leaves_nothing_stale_and_the_edge_has_a_word(self):
+        self.wait_for(lambda: self.heard() == "Press any key to start.")
+        screen = self.start_playing()
+        self.wait_for(lambda: self.heard() == "")
+        path = self.walk_to(screen, lambda spot: any(at(spot) for _, at in EDGES))
+        self.assertIsNotNone(path, "an edge can be reached")
+        self.send_walk(path)
+        self.wait_for(lambda: self.heard() == "")
+        off = next(key for key, at in EDGES if at(self.robot))
+        before = self.cells()
+        self.screen.send_keys(off)
+        self.wait_for(lambda: self.heard() == "Edge.")
+        self.assertEqual(self.cells(), before, "the robot stays")
+        said = self.driver.execute_script("return document.getElementById('said').textContent")
+        self.screen.send_keys(off)
+        self.wait_for(lambda: self.driver.execute_script(
+            "return document.getElementById('said').textContent") != said)
+        self.assertEqual(self.heard(), "Edge.", "said again")
+        screen = self.cells()
+        away = [key for key in STEPS if self.on_board(self.moved(self.robot, key)) and
+                screen[self.moved(self.robot, key)[1]][self.moved(self.robot, key)[0]].glyph == " "]
+        self.assertTrue(away, "the robot is walled in by items")
+        self.send_walk([away[0]])
+        self.wait_for(lambda: self.heard() == "")

@@ -12,7 +12,7 @@ import tempfile
 
 from selenium.webdriver.common.by import By
 
-from page_support import SITE, PageCase, serve, stop, test_line
+from page_support import LOAD_FAILURE, SITE, PageCase, serve, stop, test_line
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 
@@ -56,6 +56,13 @@ class SiteFiles(PageCase):
                            ("background_color", "#000000"), ("theme_color", "#000000")]:
             self.assertEqual(manifest[key], value, key)
         self.assertTrue(manifest["short_name"])
+        self.assertEqual(manifest["id"], "quillbarrowdance")
+        self.assertEqual(manifest["orientation"], "landscape")
+        self.assertTrue([icon for icon in manifest["icons"] if icon.get("purpose") == "maskable"])
+        self.wait_for(lambda: self.driver.execute_script(CONTROLLED), timeout=20)
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
+                         {"installabilityErrors": []})
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getAppManifest", {})["errors"], [])
         sizes = {icon["sizes"] for icon in manifest["icons"]}
         self.assertLessEqual({"192x192", "512x512"}, sizes, "the sizes an installed app needs")
         for icon in manifest["icons"]:
@@ -79,6 +86,28 @@ class SiteFiles(PageCase):
         for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "KEYS"):
             self.assertIn(heading, headings)
         self.driver.back()
+
+        # The page's own help, beside the manual page and in its head.
+        self.driver.find_element(By.LINK_TEXT, "Help").click()
+        self.wait_for(lambda: self.driver.title == "quillbarrowdance: playing in the browser")
+        headings = [h.text for h in self.driver.find_elements(By.CSS_SELECTOR, "h1")]
+        self.assertEqual(headings, ["Playing in the browser", "Keys", "Touch: the pad and swipes",
+                                    "Your own item file", "Offline, and as an app",
+                                    "With a screen reader"])
+        text = self.driver.find_element(By.TAG_NAME, "body").text
+        for said in ("Press any key to start.", "Edge.", "Fullscreen", "How to play"):
+            self.assertIn(said, text)
+        self.driver.find_element(By.LINK_TEXT, "Back to the game").click()
+        self.wait_for_title()
+
+    def test_without_javascript_the_page_says_it_needs_it(self):
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.driver.get(self.url)
+            self.assertEqual(self.driver.find_element(By.ID, "noscript").text,
+                             "quillbarrowdance needs JavaScript: turn it on for this page to play.")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
 
 
 class Offline(PageCase):
@@ -113,6 +142,7 @@ class Offline(PageCase):
         try:
             self.load()
             self.start_playing()
+            self.assertEqual(self.driver.execute_async_script(FETCH, "help.html")[0], 200)
         finally:
             self.network(offline=False)
             type(self).server = serve(self.site, self.port)
@@ -129,3 +159,36 @@ class Offline(PageCase):
         self.load()
         items = self.driver.execute_async_script(FETCH, "nki/classic.nki")[2]
         self.assertTrue(items.startswith(test_line(1)), "the new build's files")
+
+
+class MissingItems(PageCase):
+    """A folder served without its item file: the page says what the game
+    says of a missing file."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copy_root = tempfile.mkdtemp(prefix="qbd-site-")
+        cls.site = pathlib.Path(cls.copy_root) / "site"
+        shutil.copytree(SITE, cls.site)
+        (cls.site / "nki" / "classic.nki").unlink()
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.copy_root, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.get(self.url)
+
+    def tearDown(self):
+        # The server's 404 for the item file is all the console may hold.
+        others = [entry for entry in self.driver.get_log("browser")
+                  if "classic.nki" not in entry["message"]]
+        self.assertEqual(others, [], "the browser's console holds only the missing file")
+
+    def test_the_page_reports_the_missing_item_file_and_why(self):
+        self.wait_for(lambda: self.notice() == LOAD_FAILURE)
+        self.assertEqual(self.driver.find_element(By.ID, "reason").text,
+                         "No such file or directory")
+        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())

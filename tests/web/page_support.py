@@ -311,8 +311,8 @@ class PageCase(unittest.TestCase):
     def accessibility_tree(self):
         return self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
 
-    def accessible_text(self, element_id):
-        """The text the accessibility tree holds under the element."""
+    def accessible_nodes(self, element_id):
+        """The nodes of the accessibility tree under the element, itself first."""
         document = self.driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})
         found = self.driver.execute_cdp_cmd("DOM.querySelector", {
             "nodeId": document["root"]["nodeId"], "selector": "#" + element_id})
@@ -321,10 +321,15 @@ class PageCase(unittest.TestCase):
         nodes = self.accessibility_tree()
         by_id = {node["nodeId"]: node for node in nodes}
         top = next(node for node in nodes if node.get("backendDOMNodeId") == backend)
-        texts, todo = [], [top]
+        found_nodes, todo = [], [top]
         while todo:
             node = todo.pop(0)
-            if node.get("role", {}).get("value") == "StaticText":
-                texts.append(node.get("name", {}).get("value", ""))
+            found_nodes.append(node)
             todo += [by_id[child] for child in node.get("childIds", []) if child in by_id]
-        return "".join(texts)
+        return found_nodes
+
+    def accessible_text(self, element_id):
+        """The text the accessibility tree holds under the element."""
+        return "".join(node.get("name", {}).get("value", "")
+                       for node in self.accessible_nodes(element_id)
+                       if node.get("role", {}).get("value") == "StaticText")

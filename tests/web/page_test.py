@@ -9,6 +9,7 @@ OUTPUT_DIR; TEST names a class or Class.test_method to run alone)."""
 import sys
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -16,7 +17,7 @@ from page_support import (BLACK, FOUND_TEXT, GAME_OVER, GREY, LOAD_FAILURE, MARK
                           PROMPT_TEXT, STEPS, TITLE_ROWS, Cell, PageCase, test_line)
 # The page on devices and the folder as a site, run with the rest.
 from page_devices import Keyboard, ScreenReader, Touch, Viewports  # noqa: F401
-from page_offline import Offline, SiteFiles  # noqa: F401
+from page_offline import MissingItems, Offline, SiteFiles  # noqa: F401
 
 
 class Page(PageCase):
@@ -96,11 +97,37 @@ class Page(PageCase):
         self.screen.send_keys("n")
         self.wait_for(lambda: self.notice() == GAME_OVER)
 
-    def test_a_broken_item_file_shows_the_load_failure(self):
-        self.choose_items(self.item_file("short.nki", [test_line(i) for i in range(1, 11)]))
-        self.wait_for(lambda: self.notice() == LOAD_FAILURE)
-        self.assertEqual(self.driver.find_element(By.ID, "screen").text.strip(), "")
-        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+    def test_a_refused_item_file_shows_the_load_failure_and_why_under_it(self):
+        for lines, why in [(10, "10 lines; at least 200 are needed"),
+                           (199, "199 lines; at least 200 are needed"),
+                           (1, "1 line; at least 200 are needed"),
+                           (0, "0 lines; at least 200 are needed")]:
+            with self.subTest(lines=lines):
+                self.choose_items(self.item_file(f"short-{lines}.nki",
+                                                 [test_line(i) for i in range(1, lines + 1)]))
+                self.wait_for(lambda: self.notice() == LOAD_FAILURE)
+                reason = self.driver.find_element(By.ID, "reason")
+                self.wait_for(lambda: reason.text == why)
+                notice = self.driver.find_element(By.ID, "notice")
+                self.assertGreaterEqual(reason.location["y"],
+                                        notice.location["y"] + notice.size["height"], "under it")
+                self.assertEqual(self.driver.find_element(By.ID, "screen").text.strip(), "")
+                self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"),
+                                 "again")
+        # A good file after a refused one leaves no reason behind.
+        self.play_with_test_items()
+        self.assertEqual(self.driver.find_element(By.ID, "reason").text, "")
+
+    def test_when_the_game_ends_the_focus_is_on_play_again_and_enter_plays_again(self):
+        self.start_playing()
+        self.screen.send_keys("q")
+        self.wait_for(lambda: self.notice() == GAME_OVER)
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "again")
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.wait_for_title()
+        self.assertEqual(self.notice(), "")
+        self.start_playing()
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 extern "C" {
 
@@ -112,20 +112,21 @@ double fabs(double x) {
 }
 
 [[noreturn]] void exit(int status) {
-    dos::terminate(static_cast<std::uint8_t>(status));
+    bios::terminate(static_cast<std::uint8_t>(status));
 }
 
 [[noreturn]] void abort() {
     static constexpr char message[] = "quillbarrowdance: stopped by an internal fault\r\n";
-    dos::write_handle(2, message, sizeof message - 1);
-    dos::terminate(3);
+    bios::write_stream(2, message, sizeof message - 1);
+    bios::terminate(3);
 }
 
 [[noreturn]] void __assert_fail(const char*, const char*, unsigned int, const char*) {
     abort();
 }
 
-// Static objects need no destructors at exit: DOS takes all memory back.
+// Static objects need no destructors at exit: the program's memory is not
+// handed on.
 void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) {
     return 0;

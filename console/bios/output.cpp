@@ -1,12 +1,12 @@
-// Standard output and error through DOS handles 1 and 2 (INT 21h AH=40h), so
-// that "QBD > OUT.TXT" redirects them; and the end of the program. A lone
-// "\n" goes out as CR LF, as DOS text wants; a "\r\n" stays as it is.
+// Standard output and error, handles 1 and 2, through the edition's
+// write_stream. A lone "\n" goes out as CR LF, as DOS text and the BIOS's
+// teletype want; a "\r\n" stays as it is.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 namespace {
 
@@ -24,31 +24,14 @@ bool write_text(FILE* stream, const char* text, std::size_t count) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (text[i] == '\n' && !(i > 0 ? text[i - 1] == '\r' : last_was_cr[handle])) {
-            if (!dos::write_handle(handle, text + start, static_cast<std::uint16_t>(i - start)) ||
-                !dos::write_handle(handle, crlf, 2))
+            if (!bios::write_stream(handle, text + start, static_cast<std::uint16_t>(i - start)) ||
+                !bios::write_stream(handle, crlf, 2))
                 return false;
             start = i + 1;
         }
     }
     if (count > 0) last_was_cr[handle] = text[count - 1] == '\r';
-    return dos::write_handle(handle, text + start, static_cast<std::uint16_t>(count - start));
-}
-
-extern "C" char __bss_end[];  // from the linker script
-
-// The entry filled the free stack with this word; the lowest one changed
-// since is as deep as the stack went.
-constexpr std::uint16_t stack_pattern = 0x5AA5;
-constexpr std::uintptr_t stack_top = 0xFFFE;
-
-void report_stack() {
-    auto bottom = reinterpret_cast<std::uintptr_t>(__bss_end);
-    const std::uintptr_t room = stack_top - bottom;
-    while (bottom < stack_top &&
-           *reinterpret_cast<volatile std::uint16_t*>(bottom) == stack_pattern)
-        bottom += 2;
-    std::printf("stack: %u of %u bytes used\n", static_cast<unsigned>(stack_top - bottom),
-                static_cast<unsigned>(room));
+    return bios::write_stream(handle, text + start, static_cast<std::uint16_t>(count - start));
 }
 
 }  // namespace
@@ -140,27 +123,3 @@ int printf(const char* format, ...) {
 }
 
 }  // extern "C"
-
-namespace dos {
-
-bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) {
-    if (count == 0) return true;
-    Registers r;
-    r.ax = 0x4000;
-    r.bx = handle;
-    r.cx = count;
-    r.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(bytes));
-    call_interrupt<0x21>(r);
-    return !r.carry && r.ax == count;
-}
-
-void terminate(std::uint8_t status) {
-    give_back_break_vectors();
-    if (QBD_DOS_STACK_REPORT) report_stack();
-    Registers r;
-    r.ax = make_word(0x4C, status);
-    call_interrupt<0x21>(r);
-    __builtin_unreachable();
-}
-
-}  // namespace dos
