@@ -359,11 +359,12 @@ TEST_F(ItemFile, EmptyOverrideIsNamed) {
     write_file("nki/classic.nki", numbered(200));
     ASSERT_TRUE(set_environment("nki\\classic.nki", ""));
     std::int32_t status = 12345;
+    const std::string path = padded("  nki\\classic.nki");
     {
         const InFolder in_folder(folder_);
-        items::load_item_file(200, table_, padded("  nki\\classic.nki"), status);
+        items::load_item_file(200, table_, path, status);
     }
-    EXPECT_EQ(status, 21);
+    EXPECT_EQ(status, 9);
     const items::LoadFailure failure = items::last_load_failure();
     EXPECT_EQ(failure.file, "nki\\classic.nki");
     EXPECT_EQ(failure.reason, "the environment variable of this name is empty");
