@@ -9,7 +9,13 @@
 // message line, the old cell blanked, the new one '#'), one description of
 // the item file on the message line, one frame of the found animation. Each
 // figure is the median over random boards.
+//
+// Then the title screen on terminals of other kinds, each against what
+// ncurses sends for the same cells on the same terminal (ncurses_title, in
+// the same pseudo-terminal): vt100, without colours, and
+// screen, with colours but without bce.
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +151,67 @@ int paint_first_frame() {
     return 0;
 }
 
+// What the pseudo-terminal side wrote until it stayed quiet for quiet_ms,
+// waiting up to 2 s for the first byte.
+std::string drain_quiet(int master, int quiet_ms) {
+    std::string got;
+    for (;;) {
+        pollfd watched{master, POLLIN, 0};
+        if (poll(&watched, 1, got.empty() ? 2000 : quiet_ms) <= 0) return got;
+        char buffer[8192];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return got;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The title screen in video memory, as the game paints it.
+void paint_title() {
+    console::clear_screen();
+    console::set_cursor(0);
+    game::show_title(game::version_major, game::version_minor, game::version_patch, 1);
+    game::show_instructions();
+}
+
+// The title's bytes from the game's presenter and from ncurses on terminal.
+struct TitleBytes {
+    std::size_t ours = 0;
+    std::size_t ncurses = 0;
+};
+
+TitleBytes title_on(const char* terminal, int master, const char* self) {
+    TitleBytes bytes;
+    setenv("TERM", terminal, 1);
+    const char* error_text = "";
+    if (console::start_terminal(error_text) != 0) return bytes;
+    drain(master);
+    paint_title();
+    present();
+    bytes.ours = drain(master).size();
+    console::leave_console({});
+    drain(master);
+
+    const std::string cells = std::string(self) + ".title-cells";
+    if (std::FILE* file = std::fopen(cells.c_str(), "wb"); file != nullptr) {
+        std::fwrite(console::video_memory().data(), 1, console::video_memory().size(), file);
+        std::fclose(file);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(QBD_NCURSES_TITLE, QBD_NCURSES_TITLE, terminal, cells.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    drain_quiet(master, 150);  // its start
+    bytes.ncurses = drain_quiet(master, 150).size();
+    drain_quiet(master, 150);  // its end
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::remove(cells.c_str());
+    setenv("TERM", "xterm-256color", 1);
+    return bytes;
+}
+
 void report(const char* what, std::size_t value, std::size_t target) {
     std::printf("  %-12s %5zu bytes   target <= %3zu   %s\n", what, value, target,
                 value <= target ? "ok" : "OVER");
@@ -192,6 +259,15 @@ int main(int argc, char** argv) {
         console::leave_console({});
         drain(master);
     }
+    char self_path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
+    if (length <= 0) return 1;
+    struct OtherTerminal {
+        const char* name;
+        TitleBytes bytes;
+    };
+    std::array<OtherTerminal, 2> others{{{"vt100", {}}, {"screen", {}}}};
+    for (OtherTerminal& other : others) other.bytes = title_on(other.name, master, self_path);
     dup2(saved_stdout, STDOUT_FILENO);
     dup2(saved_stdin, STDIN_FILENO);
 
@@ -207,12 +283,20 @@ int main(int argc, char** argv) {
     report("description", median(figures.description), 80);
     report("frame", median(figures.frame), 24);
 
+    std::printf("the title on other terminals, against ncurses on the same (UTF-8)\n");
+    for (const OtherTerminal& other : others) {
+        const double ratio =
+            other.bytes.ncurses == 0
+                ? 0
+                : static_cast<double>(other.bytes.ours) / static_cast<double>(other.bytes.ncurses);
+        std::printf("  %-8s %5zu bytes   ncurses %5zu   %.2f x   target <= 1.15 x   %s\n",
+                    other.name, other.bytes.ours, other.bytes.ncurses, ratio,
+                    other.bytes.ncurses > 0 && ratio <= 1.15 ? "ok" : "OVER");
+    }
+
     std::vector<double> ours;
     std::vector<double> true_times;
     std::vector<double> game_times;
-    char self_path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
-    if (length <= 0) return 1;
     const std::vector<std::string> environment = bench::terminal_environment();
     for (int run = 0; run < 31; ++run) {
         true_times.push_back(bench::time_to_exit({{"/bin/true"}, environment, ""}));

@@ -3,14 +3,17 @@
 // animation frames of a second and a pause of one), next to the time the
 // console process conhost.exe takes to draw, and the wall time. The game
 // sleeps in WaitForSingleObject until the next timer tick, so its share is
-// small. Not a test: it prints figures and checks no target.
+// small. Also the size of the .exe against its target. Not a test: it prints
+// figures and fails on none.
 //
 //   build/dev/bench/wine_figures    (QBD_WINDOWS_GAME names another .exe)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/wine/wine_game.h"
@@ -67,6 +70,15 @@ TEST_F(WineFigures, FoundSequence) {
         pane_->send_text("n");
         expect_clean_exit();
     }
+}
+
+// What a player downloads and keeps: the release .exe, icon and all.
+TEST(ExeFigures, Size) {
+    if (windows_game().empty()) GTEST_SKIP() << "no Windows edition";
+    constexpr std::uintmax_t target = 140000;
+    const std::uintmax_t size = std::filesystem::file_size(windows_game());
+    std::printf("quillbarrowdance.exe %ju bytes   target <= %ju   %s\n", size, target,
+                size <= target ? "ok" : "OVER");
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_package_text}/classic.
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${qbd_package_text}/README.TXT)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_package_text}/LICENSE.TXT)
 
-# The .exe as shipped: no debugging sections, and its resources.
-target_link_options(quillbarrowdance PRIVATE $<$<CONFIG:Release>:-s>)
+# The .exe as shipped: no debugging sections, and its resources. No link
+# time in its header either, so that the same sources give the same bytes.
+target_link_options(quillbarrowdance PRIVATE $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
 
 install(TARGETS quillbarrowdance RUNTIME DESTINATION .)

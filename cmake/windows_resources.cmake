@@ -4,8 +4,7 @@
 # the manifest.
 enable_language(RC)
 find_program(QBD_RSVG_CONVERT rsvg-convert REQUIRED)  # librsvg2-bin
-# ImageMagick's own name for it: a convert earlier on PATH may be another program.
-find_program(QBD_IMAGEMAGICK_CONVERT NAMES convert-im6.q16 convert-im6 REQUIRED)  # imagemagick
+find_program(QBD_ICOTOOL icotool REQUIRED)  # icoutils
 
 set(qbd_resources ${PROJECT_BINARY_DIR}/resources)
 set(qbd_icon_svg ${PROJECT_SOURCE_DIR}/packaging/icon/quillbarrowdance.svg)
@@ -18,9 +17,13 @@ foreach(size IN ITEMS 16 20 24 32 40 48 64 256)  # what Explorer and the taskbar
     DEPENDS ${qbd_icon_svg} VERBATIM)
   list(APPEND qbd_icon_images ${image})
 endforeach()
+# The small frames as bitmaps, which every Windows reads; the 256 px frame as
+# the PNG itself (-r), which Windows takes at that size and which is a
+# twentieth of its bitmap.
+list(POP_BACK qbd_icon_images qbd_icon_large)
 add_custom_command(OUTPUT ${qbd_icon}
-  COMMAND ${QBD_IMAGEMAGICK_CONVERT} ${qbd_icon_images} ${qbd_icon}
-  DEPENDS ${qbd_icon_images} VERBATIM)
+  COMMAND ${QBD_ICOTOOL} --create --output=${qbd_icon} ${qbd_icon_images} --raw=${qbd_icon_large}
+  DEPENDS ${qbd_icon_images} ${qbd_icon_large} VERBATIM)
 
 set(qbd_manifest ${qbd_resources}/quillbarrowdance.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quillbarrowdance.manifest.in ${qbd_manifest}

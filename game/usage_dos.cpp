@@ -32,7 +32,7 @@ std::string_view usage_text() {
            "variable named like the file names another one and comes before --items:\n"
            "    SET NKI\\CLASSIC.NKI=C:\\GAMES\\MYITEMS.NKI\n"
            "\n"
-           "The game needs 80x25 colour text (MODE CO80) and a maths coprocessor.\n"
+           "The game needs a colour adapter in 80x25 text mode and a maths coprocessor.\n"
            "ERRORLEVEL: 0 after a quit, 1 when the item file cannot be loaded, the\n"
            "screen is not in colour text mode or there is no coprocessor, 2 for an\n"
            "option the game does not take.\n";

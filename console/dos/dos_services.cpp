@@ -28,7 +28,9 @@ void install_break_handlers() {
 
 std::int32_t start_terminal(const char*& error_text) {
     if (bios::start_screen()) return terminal_started;
-    error_text = "the screen is not in 80x25 colour text mode (MODE CO80 sets it)";
+    // MODE CO80 cannot help a monochrome or Hercules card, so no advice
+    // beyond what the game needs.
+    error_text = "the game needs a colour adapter in 80x25 text mode";
     return terminal_no_screen;
 }
 

@@ -154,10 +154,18 @@ void pen_setup(const TerminalCapabilities& capabilities) {
     }
 }
 
+bool pen_shows_colours() {
+    return palette != Palette::none;
+}
+
 Look look_of(std::uint8_t character, std::uint8_t attribute) {
     Look look{static_cast<std::uint8_t>(attribute & 15), static_cast<std::uint8_t>(attribute >> 4),
               false, is_blank_byte(character)};
-    if (palette == Palette::none || palette == Palette::eight) {
+    if (palette == Palette::none) {
+        look.fg = look.bg = 0;
+        return look;
+    }
+    if (palette == Palette::eight) {
         look.bold = look.fg >= 8 && terminal.bold_on != nullptr && terminal.plain != nullptr;
         look.fg &= 7;
         look.bg &= 7;

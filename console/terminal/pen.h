@@ -54,9 +54,14 @@ bool colorterm_speaks_for(const char* term, std::int32_t colour_count);
 // colours, and the bright half shows as bold.
 void pen_setup(const TerminalCapabilities& capabilities);
 
+// Whether the pen shows colours at all. Without them every blank looks the
+// same, so a cleared screen is as good as one painted black.
+bool pen_shows_colours();
+
 // The look of a PC cell. The bright half shows as bright colours where the
 // terminal has 16 or paints in exact colours, else as bold where it can end
-// bold again (sgr0).
+// bold again (sgr0). Without colours every look is black on black, a blank
+// or not.
 Look look_of(std::uint8_t character, std::uint8_t attribute);
 
 // Brings pen to look and returns the bytes that takes, sending them through

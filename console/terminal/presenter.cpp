@@ -77,6 +77,12 @@ std::string_view glyph_of(std::uint8_t character) {
     return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
 }
 
+// A clear leaves blanks that look as the game's black ones: it paints the
+// current background (bce), or there are no colours, so a blank is a blank.
+bool clear_paints_black() {
+    return terminal.clear_all != nullptr && (terminal.background_erase || !pen_shows_colours());
+}
+
 // Writing the bottom-right cell would scroll the whole screen up a line.
 bool corner_scrolls() {
     return window.wrap == Wrap::immediate && window.columns == screen_columns &&
@@ -208,7 +214,7 @@ void clear_terminal() {
 // start when less would be sent after it than without it. What is sent is
 // reckoned as a cursor move for each run of cells to paint, plus the cells.
 bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
-    if (terminal.clear_all == nullptr || !terminal.background_erase) return false;
+    if (!clear_paints_black()) return false;
     constexpr std::int32_t move_cost = 6;
     std::int32_t without_clear = 0;
     std::int32_t after_clear = 0;
@@ -232,7 +238,7 @@ void start_full_repaint() {
     put_capability(terminal.plain);
     pen = Pen{};
     edge_shown = false;
-    if (terminal.clear_all != nullptr && terminal.background_erase) {
+    if (clear_paints_black()) {
         clear_terminal();
     } else {
         // Without bce a clear leaves the terminal's own background, so every

@@ -35,7 +35,9 @@ struct SavedConsole {
     UINT output_code_page = 0;
     UINT input_code_page = 0;
     CONSOLE_SCREEN_BUFFER_INFOEX colours{};  // its colour table; cbSize 0 when unknown
-    bool colours_shared = false;  // the console keeps one table for all buffers: put it back
+    bool colours_shared = false;      // the console keeps one table for all buffers: put it back
+    std::array<WCHAR, 1024> title{};  // the window's title
+    bool title_known = false;
 };
 
 SavedConsole saved{};
@@ -256,6 +258,11 @@ bool get_saved_console() {
     saved.input_code_page = GetConsoleCP();
     saved.colours = read_colour_table(saved.output);
     saved.colours_shared = false;
+    // An empty title reads as 0 characters too, but leaves no error.
+    SetLastError(ERROR_SUCCESS);
+    saved.title_known =
+        GetConsoleTitleW(saved.title.data(), static_cast<DWORD>(saved.title.size())) > 0 ||
+        GetLastError() == ERROR_SUCCESS;
     return true;
 }
 
@@ -271,6 +278,7 @@ void restore_console() {
     SetConsoleMode(saved.output, saved.output_mode);
     SetConsoleOutputCP(saved.output_code_page);
     SetConsoleCP(saved.input_code_page);
+    if (saved.title_known) SetConsoleTitleW(saved.title.data());
     CloseHandle(screen);
     screen = INVALID_HANDLE_VALUE;
     CloseHandle(saved.output);
@@ -360,6 +368,7 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
         return terminal_no_screen;
     }
     fit_window();
+    SetConsoleTitleW(L"quillbarrowdance");  // the game's name on the window and the taskbar
     shown_known = false;
     notice_shown = false;
     static bool exit_hook = false;

@@ -431,27 +431,40 @@ class DosEdition(unittest.TestCase):
                     self.assertTrue(shown.startswith(b"Usage: QBD [--items FILE]\r\n"), shown)
                     self.assertNotIn(b"\r\r", shown)
                     self.assertIn(b"SET NKI\\CLASSIC.NKI=", shown)
+                    self.assertLessEqual(max(map(len, shown.split(b"\r\n"))), 79, shown)
                 else:
                     self.assertEqual(shown, output)
 
     def test_the_zip_unpacked_plays(self):
         with zipfile.ZipFile(ZIP) as package:
             files = {name: package.read(name) for name in package.namelist()}
-        self.assertEqual(sorted(files), ["LICENSE.TXT", "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
+        self.assertEqual(sorted(files), ["APPINFO/QBD.LSM", "FILE_ID.DIZ", "LICENSE.TXT",
+                                         "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
         self.assertEqual(files["QBD.EXE"], QBD.read_bytes())
-        for name in ("LICENSE.TXT", "NKI/CLASSIC.NKI", "README.TXT"):
+        for name in ("LICENSE.TXT", "NKI/CLASSIC.NKI", "README.TXT", "FILE_ID.DIZ",
+                     "APPINFO/QBD.LSM"):
             with self.subTest(name=name):
                 self.assertNotIn(b"\n", files[name].replace(b"\r\n", b""), "CR LF only")
         self.assertIn(b"MIT", files["LICENSE.TXT"])
         self.start({**files, "RUN.BAT": batch("QBD")}, ["RUN"])
         self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
 
+    # On a Hercules card: ERRORLEVEL 1 and one line on its screen at B000h
+    # that says what the game needs, within 79 columns.
     def test_a_screen_not_in_colour_text_mode_is_refused(self):
         self.box = DosBox({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
-                           "RUN.BAT": batch("QBD", *errorlevel_lines("EL.TXT"))},
+                           "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
+                           "RUN.BAT": batch("QBD", *errorlevel_lines("EL.TXT"),
+                                            "DUMP MONO > D.TXT", "ECHO done > DONE.TXT")},
                           ["RUN"], machine="hercules")
         self.addCleanup(self.box.close)
         self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"1")
+        self.box.wait_for_file("DONE.TXT")
+        rows = self.box.file("D.TXT").decode("ascii").splitlines()
+        said = [row.rstrip() for row in rows if "quillbarrowdance" in row]
+        self.assertEqual(said, ["quillbarrowdance: the game needs a colour adapter in 80x25 "
+                                "text mode"], "\n".join(rows))
+        self.assertTrue(all(len(row.rstrip(" .")) <= 79 for row in rows), "\n".join(rows))
 
 
 if __name__ == "__main__":

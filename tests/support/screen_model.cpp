@@ -308,9 +308,12 @@ std::string first_difference(const Model& model, int colours, bool corner_too, b
             fg &= 7;
             bg &= 7;
         }
-        const bool same = cell.glyph == (blank ? " " : console::cp437_utf8(character)) &&
-                          cell.bg == shown_colour(bg, exact) &&
-                          (blank || (cell.fg == shown_colour(fg, exact) && cell.bold == bold));
+        const bool glyph_same = cell.glyph == (blank ? " " : console::cp437_utf8(character));
+        // Without colours the terminal shows only the glyphs, in its own colours.
+        const bool same =
+            colours == 0 ? glyph_same && cell.fg == -1 && cell.bg == -1
+                         : glyph_same && cell.bg == shown_colour(bg, exact) &&
+                               (blank || (cell.fg == shown_colour(fg, exact) && cell.bold == bold));
         if (!same)
             return "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + " shows '" +
                    cell.glyph + "' fg " + std::to_string(cell.fg) + " bg " +

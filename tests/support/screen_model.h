@@ -84,7 +84,8 @@ struct Model {
 
 // Where the model differs from the cells in video memory, "" where it does
 // not. With colours below 16 the bright half shows as bold; with exact,
-// every colour as its VGA colour. The corner cell is left out when
+// every colour as its VGA colour; with none, only the glyphs, in the
+// terminal's own colours. The corner cell is left out when
 // corner_too is false.
 std::string first_difference(const Model& model, int colours, bool corner_too = true,
                              bool exact = false);

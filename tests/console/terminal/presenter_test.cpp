@@ -67,7 +67,8 @@ TEST_F(Presenter, PaintsWhatTheCellsHoldThroughManyFrames) {
         int count;
         bool exact;
     };
-    for (const Colours colours : {Colours{256, false}, Colours{8, false}, Colours{256, true}}) {
+    for (const Colours colours :
+         {Colours{256, false}, Colours{8, false}, Colours{256, true}, Colours{0, false}}) {
         for (const bool bce : {true, false}) {
             SCOPED_TRACE(testing::Message() << colours.count << " colours, exact " << colours.exact
                                             << ", bce " << bce);
@@ -103,6 +104,42 @@ TEST_F(Presenter, PaintsEveryCellBlackWhereClearKeepsTheDefaultBackground) {
     console::clear_screen();
     present();
     for (const Model::Cell& cell : model.cells) ASSERT_EQ(cell.bg, 0);
+}
+
+// A screen of one short text with blanks in many colours after it, on a
+// terminal that clears to its own background. Where it has colours, each
+// blank goes out black (screen); without colours (vt100) a blank is a blank,
+// so the clear leaves them all and only the text is sent.
+TEST_F(Presenter, BlanksGoOutOnlyWhereColoursMakeThemDiffer) {
+    struct Case {
+        int colours;
+        bool every_cell_sent;  // each cell painted in its background
+    };
+    for (const Case c : {Case{0, false}, Case{8, true}, Case{256, true}}) {
+        SCOPED_TRACE(testing::Message() << c.colours << " colours, no bce");
+        start(c.colours, false);
+        console::clear_screen();
+        console::print_text(0, 0, "quillbarrowdance", 15, 0);
+        for (int column = 16; column < 80; ++column)
+            console::put_cell(column, 0, ' ', column % 16, column % 8);
+        for (int column = 0; column < 80; ++column) console::put_cell(column, 5, ' ', 12, 1);
+        const std::size_t sent = present();
+        ASSERT_NO_FATAL_FAILURE(expect_model_matches());
+        if (c.every_cell_sent) {
+            for (const Model::Cell& cell : model.cells) ASSERT_NE(cell.bg, -1) << output;
+        } else {
+            EXPECT_EQ(output.find("  "), std::string::npos) << output;
+            EXPECT_LT(sent, 60u) << output;
+        }
+        // A blank over the text: sent as one without colours too.
+        console::put_cell(3, 0, ' ', 7, 2);
+        EXPECT_GT(present(), 0u);
+        ASSERT_NO_FATAL_FAILURE(expect_model_matches());
+        if (c.colours == 0) {
+            console::put_cell(3, 0, ' ', 12, 4);
+            EXPECT_EQ(present(), 0u) << "a blank in other colours looks the same";
+        }
+    }
 }
 
 TEST_F(Presenter, SendsNothingWhenNothingLooksDifferent) {

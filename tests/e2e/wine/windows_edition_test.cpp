@@ -134,15 +134,16 @@ std::string line_starting(const std::string& text, const std::string& start) {
 }
 
 // console_state notes the player's buffer, then the game's while the title
-// shows (started beside it), then the player's again.
-TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
+// shows (started beside it), then the player's again: the PC colours and the
+// game's name as the window's title only while the game runs.
+TEST_F(WindowsEdition, PcColoursAndTitleWhileTheGameRunsOnly) {
     folder_.write_items(200);
     const std::string state = windows_path(console_state());
     const auto noted = [&](const char* name) { return folder_.path() + "/" + name; };
-    const std::string line = state + " " + windows_path(noted("before.txt")) + "&& start /b " +
-                             state + " " + windows_path(noted("during.txt")) + " start.&& " +
-                             windows_path(windows_game()) + "&& " + state + " " +
-                             windows_path(noted("after.txt"));
+    const std::string line =
+        "title the player's own title&& " + state + " " + windows_path(noted("before.txt")) +
+        "&& start /b " + state + " " + windows_path(noted("during.txt")) + " start.&& " +
+        windows_path(windows_game()) + "&& " + state + " " + windows_path(noted("after.txt"));
     e2e::TmuxPane pane({.command = wine_cmd_command(line),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
@@ -163,6 +164,12 @@ TEST_F(WindowsEdition, PcColoursInTheGamesBufferOnly) {
     EXPECT_NE(before, "");
     EXPECT_NE(before, vga) << "the player's own table, not the PC's";
     EXPECT_EQ(line_starting(read_file(noted("after.txt")), "colours"), before);
+
+    EXPECT_EQ(line_starting(read_file(noted("before.txt")), "title"),
+              "title the player's own title");
+    EXPECT_EQ(line_starting(during, "title"), "title quillbarrowdance") << during;
+    EXPECT_EQ(line_starting(read_file(noted("after.txt")), "title"),
+              "title the player's own title");
 }
 
 // The helper beside console_state that starts a program as a double-click does.

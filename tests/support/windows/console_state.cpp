@@ -1,12 +1,14 @@
 // Writes how the console stands into the file named by its argument, for the
 // end-to-end test of the game's restore: the input and output modes, the
-// code pages, the cursor, the window, buffer and colour table of the active
-// screen buffer, and the text of its rows down to the cursor's. The console is opened as
-// CONIN$ and CONOUT$, so standard input and output may go elsewhere. With a
-// second argument, a word, it first waits (up to 30 s) until the active
-// buffer shows that word: started beside a game, it notes the game's buffer.
+// code pages, the window's title, the cursor, the window, buffer and colour
+// table of the active screen buffer, and the text of its rows down to the
+// cursor's. The console is opened as CONIN$ and CONOUT$, so standard input
+// and output may go elsewhere. With a second argument, a word, it first
+// waits (up to 30 s) until the active buffer shows that word: started
+// beside a game, it notes the game's buffer.
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -82,6 +84,12 @@ int main(int argc, char** argv) {
     if (file == nullptr) return 4;
     std::fprintf(file, "input mode %lx\noutput mode %lx\ncode pages %u %u\n", input_mode,
                  output_mode, GetConsoleCP(), GetConsoleOutputCP());
+    std::array<wchar_t, 1024> title{};
+    GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size()));
+    std::fprintf(file, "title ");
+    for (const wchar_t* c = title.data(); *c != L'\0'; ++c)
+        std::fputc(*c < 128 ? static_cast<char>(*c) : '?', file);
+    std::fprintf(file, "\n");
     std::fprintf(file, "cursor %lu %d at %d,%d\n", cursor.dwSize, cursor.bVisible,
                  buffer.dwCursorPosition.X, buffer.dwCursorPosition.Y);
     std::fprintf(file, "window %d,%d..%d,%d buffer %dx%d attribute %x\n", buffer.srWindow.Left,

@@ -1,0 +1,223 @@
+#!/usr/bin/python3
+"""tools/make-dist as a release is made with it: run twice, with every file
+of the builds made to look newer in between, the two folders hold the same
+bytes; SHA256SUMS names every file with its checksum; and each
+download, unpacked as its players unpack it, plays: the .deb's game in an
+80x25 tmux pane (the title, a key, the board, q), the Windows ZIP's .exe
+under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
+and q, ERRORLEVEL 0). The web folder's archive holds the very folder that
+the web stage plays in Chromium.
+
+    dist_test.py WORK    (a scratch folder; the two runs' folders go there)
+"""
+import hashlib
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+import zipfile
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "dos"))
+WORK = pathlib.Path(sys.argv[1]).resolve()
+VERSION = re.search(r"project\(quillbarrowdance VERSION ([0-9.]+) ",
+                    (ROOT / "CMakeLists.txt").read_text()).group(1)
+SHORT = "QBD%s.ZIP" % VERSION.replace(".", "")
+WINDOWS = "quillbarrowdance-%s-windows-x64" % VERSION
+WEB = "quillbarrowdance-%s-web" % VERSION
+WAIT = 60  # seconds for any one screen: generous, for a loaded machine
+
+
+def wait_until(predicate, what, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise AssertionError("waited in vain for " + what)
+        time.sleep(0.1)
+
+
+class Pane:
+    """A program in an 80x25 pane of a tmux server of its own; its exit
+    status lands in a file and the pane stays to be read."""
+
+    def __init__(self, folder, command, environment):
+        self.socket = "qbd-dist-%d" % os.getpid()
+        self.status = pathlib.Path(folder) / "status"
+        runner = pathlib.Path(folder) / "runner"
+        runner.write_text('#!/bin/sh\n"$@"\necho $? >"%s"\nexec sleep 600\n' % self.status)
+        runner.chmod(0o755)
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "play", "-x", "80", "-y", "25",
+                  "-c", str(folder), str(runner), "env", *environment, *command)
+
+    def tmux(self, *arguments):
+        return subprocess.run(["tmux", "-L", self.socket, *arguments], check=True,
+                              capture_output=True, text=True).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "play")
+
+    def wait_for(self, pattern, what):
+        try:
+            wait_until(lambda: re.search(pattern, self.screen(), re.M), what)
+        except AssertionError as failure:
+            raise AssertionError("%s; the screen:\n%s" % (failure, self.screen())) from None
+
+    def play_title_board_and_quit(self):
+        self.wait_for(r"^quillbarrowdance, v\. %s" % re.escape(VERSION), "the title")
+        self.wait_for(r"Press any key to start\.", "the title's last line")
+        self.tmux("send-keys", "-t", "play", "x")
+        self.wait_for(r"^-{80}$", "the board's separator")
+        self.tmux("send-keys", "-t", "play", "q")
+        wait_until(lambda: self.status.exists() and self.status.read_text().strip(),
+                   "the end of the game")
+        return self.status.read_text().strip()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+class Dist(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(WORK, ignore_errors=True)
+        WORK.mkdir(parents=True)
+        cls.runs = [WORK / "first", WORK / "second"]
+        for run in cls.runs:
+            subprocess.run([str(ROOT / "tools" / "make-dist"), str(run)], check=True,
+                           stdout=subprocess.DEVNULL)
+            # Before the second run every file of the builds looks made
+            # later, as a build on another day would: all at one time, so
+            # that make rebuilds nothing.
+            time.sleep(1.1)
+            now = time.time()
+            for preset in ["release", "windows", "dos", "web"]:
+                for path in (ROOT / "build" / preset).rglob("*"):
+                    if path.is_file() and not path.is_symlink():
+                        os.utime(path, (now, now))
+        cls.dist = cls.runs[0]
+
+    def setUp(self):
+        self.scratch = pathlib.Path(tempfile.mkdtemp(dir=WORK))
+
+    def test_every_download_is_there(self):
+        names = sorted(p.name for p in self.dist.iterdir())
+        self.assertEqual(names, sorted([
+            "SHA256SUMS", SHORT, "quillbarrowdance-%s-dos.zip" % VERSION, WINDOWS + ".zip",
+            WEB + ".tar.gz", "quillbarrowdance_%s_amd64.deb" % VERSION]))
+        self.assertEqual((self.dist / SHORT).read_bytes(),
+                         (self.dist / ("quillbarrowdance-%s-dos.zip" % VERSION)).read_bytes())
+
+    def test_two_runs_give_the_same_bytes(self):
+        first, second = ({p.name: p.read_bytes() for p in run.iterdir()} for run in self.runs)
+        self.assertEqual(sorted(first), sorted(second))
+        for name in first:
+            with self.subTest(name=name):
+                self.assertTrue(first[name] == second[name], "the two runs differ")
+
+    def test_sha256sums_name_every_file(self):
+        listed = {}
+        for line in (self.dist / "SHA256SUMS").read_text().splitlines():
+            digest, name = re.fullmatch(r"([0-9a-f]{64})  (\S+)", line).groups()
+            listed[name] = digest
+        files = {p.name for p in self.dist.iterdir()} - {"SHA256SUMS"}
+        self.assertEqual(set(listed), files)
+        for name in files:
+            with self.subTest(name=name):
+                self.assertEqual(hashlib.sha256((self.dist / name).read_bytes()).hexdigest(),
+                                 listed[name])
+
+    def test_archives_hold_one_time_and_root_as_owner(self):
+        epoch = int(subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
+                                   check=True, capture_output=True, text=True).stdout)
+        with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:
+            for member in archive.getmembers():
+                self.assertEqual((member.mtime, member.uid, member.gid), (epoch, 0, 0),
+                                 member.name)
+        stamp = time.gmtime(epoch)[:5]
+        for name in [SHORT, WINDOWS + ".zip"]:
+            with zipfile.ZipFile(self.dist / name) as archive:
+                entries = archive.infolist()
+                self.assertEqual([e.filename for e in entries],
+                                 sorted(e.filename for e in entries))
+                for entry in entries:
+                    self.assertEqual(entry.date_time[:5], stamp, entry.filename)
+                    self.assertEqual(entry.extra, b"", entry.filename)
+
+    def test_deb_unpacked_plays_and_lintian_is_clean(self):
+        deb = self.dist / ("quillbarrowdance_%s_amd64.deb" % VERSION)
+        lintian = subprocess.run(["lintian", "--fail-on", "error,warning", str(deb)],
+                                 capture_output=True, text=True)
+        findings = [line for line in lintian.stdout.splitlines()
+                    if "running with root privileges" not in line]
+        self.assertEqual((lintian.returncode, findings), (0, []))
+        subprocess.run(["dpkg-deb", "-x", str(deb), str(self.scratch / "root")], check=True)
+        games = self.scratch / "root" / "usr" / "games"
+        pane = Pane(self.scratch, ["quillbarrowdance"],
+                    ["PATH=%s:/usr/bin:/bin" % games, "TERM=tmux-256color", "LC_ALL=C.UTF-8"])
+        try:
+            self.assertEqual(pane.play_title_board_and_quit(), "0")
+        finally:
+            pane.close()
+
+    def test_windows_zip_unpacked_plays_under_wine(self):
+        with zipfile.ZipFile(self.dist / (WINDOWS + ".zip")) as archive:
+            archive.extractall(self.scratch)
+        # A wine prefix of this test's own, kept in the build folder: the
+        # first run makes it, outside any pane, with a server that outlives it.
+        prefix = ROOT / "build" / "dist-wine-prefix"
+        environment = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all")
+        environment.pop("DISPLAY", None)
+        # Their output elsewhere: the server and wine's services outlive the
+        # command, and would hold a pipe open.
+        subprocess.run("wineserver -p; wine cmd /c exit", shell=True, env=environment,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        pane = Pane(self.scratch / WINDOWS, ["wine", "quillbarrowdance.exe"],
+                    ["-u", "DISPLAY", "WINEPREFIX=%s" % prefix, "WINEDEBUG=-all",
+                     "TERM=tmux-256color", "LC_ALL=C.UTF-8"])
+        try:
+            self.assertEqual(pane.play_title_board_and_quit(), "0")
+        finally:
+            pane.close()
+            subprocess.run("wineserver -k; wineserver -w", shell=True, env=environment,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def test_dos_zip_unpacked_plays_in_dosbox(self):
+        from dosbox import DosBox, batch, errorlevel_lines
+        with zipfile.ZipFile(self.dist / SHORT) as archive:
+            files = {name: archive.read(name) for name in archive.namelist()}
+        files["RUN.BAT"] = batch("QBD", *errorlevel_lines("EL.TXT"))
+        box = DosBox(files, ["RUN"])
+        try:
+            # Keys wait in the BIOS's buffer until the game reads them: the
+            # first leaves the title, the next quits from the board.
+            deadline = time.monotonic() + WAIT
+            while box.file("EL.TXT") is None and time.monotonic() < deadline:
+                box.keys("q")
+                time.sleep(0.5)
+            self.assertEqual(box.wait_for_file("EL.TXT").strip(), b"0")
+        finally:
+            box.close()
+
+    def test_web_archive_holds_the_site_as_built(self):
+        with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:
+            archive.extractall(self.scratch)
+        site = ROOT / "build" / "web" / "site"
+        unpacked = self.scratch / WEB
+        built = sorted(str(p.relative_to(site)) for p in site.rglob("*") if p.is_file())
+        self.assertEqual(sorted(str(p.relative_to(unpacked)) for p in unpacked.rglob("*")
+                                if p.is_file()), built)
+        self.assertIn("index.html", built)
+        for name in built:
+            with self.subTest(name=name):
+                self.assertEqual((unpacked / name).read_bytes(), (site / name).read_bytes())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
