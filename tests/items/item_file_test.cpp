@@ -352,6 +352,7 @@ TEST_F(ItemFile, NamesAtTheSystemsLengthLimit) {
 }
 #endif
 
+#ifndef _WIN32  // where an empty value removes the variable
 // An empty override names no file: the failure names the variable, and no
 // other file is tried.
 TEST_F(ItemFile, EmptyOverrideIsNamed) {
@@ -370,6 +371,7 @@ TEST_F(ItemFile, EmptyOverrideIsNamed) {
     EXPECT_EQ(failure.reason, "the environment variable of this name is empty");
     expect_entries({});
 }
+#endif
 
 // What a failed load tells the player: the file it tried and why; a load
 // that works leaves nothing to tell.
