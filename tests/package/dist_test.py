@@ -5,7 +5,8 @@ bytes; SHA256SUMS names every file with its checksum; and each
 download, unpacked as its players unpack it, plays: the .deb's game in an
 80x25 tmux pane (the title, a key, the board, q), the Windows ZIP's .exe
 under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
-and q, ERRORLEVEL 0). The web folder's archive holds the very folder that
+and q, ERRORLEVEL 0), the bare-PC floppy and CD booted in QEMU to the
+title. The web folder's archive holds the very folder that
 the web stage plays in Chromium.
 
     dist_test.py WORK    (a scratch folder; the two runs' folders go there)
@@ -109,7 +110,8 @@ class Dist(unittest.TestCase):
         names = sorted(p.name for p in self.dist.iterdir())
         self.assertEqual(names, sorted([
             "SHA256SUMS", SHORT, "quillbarrowdance-%s-dos.zip" % VERSION, WINDOWS + ".zip",
-            WEB + ".tar.gz", "quillbarrowdance_%s_amd64.deb" % VERSION]))
+            WEB + ".tar.gz", "quillbarrowdance_%s_amd64.deb" % VERSION,
+            "quillbarrowdance-%s.img" % VERSION, "quillbarrowdance-%s.iso" % VERSION]))
         self.assertEqual((self.dist / SHORT).read_bytes(),
                          (self.dist / ("quillbarrowdance-%s-dos.zip" % VERSION)).read_bytes())
 
@@ -204,6 +206,18 @@ class Dist(unittest.TestCase):
             self.assertEqual(box.wait_for_file("EL.TXT").strip(), b"0")
         finally:
             box.close()
+
+    def test_boot_images_boot_in_qemu_to_the_title(self):
+        sys.path.insert(0, str(ROOT / "tests" / "bare_pc"))
+        from qemu import Qemu
+        for suffix, cdrom in [("img", False), ("iso", True)]:
+            with self.subTest(image=suffix):
+                box = Qemu(self.dist / ("quillbarrowdance-%s.%s" % (VERSION, suffix)), cdrom)
+                try:
+                    wait_until(lambda: box.screen().text(12).startswith(
+                        "Press any key to start."), "the title")
+                finally:
+                    box.close()
 
     def test_web_archive_holds_the_site_as_built(self):
         with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:

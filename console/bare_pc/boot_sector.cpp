@@ -1,0 +1,136 @@
+// The disk's boot sector: the BIOS loads it to 0000:7C00 and jumps to it
+// with the drive in DL. It keeps the disk's own BIOS parameter block (bytes
+// 3 to 61, written by mkfs.fat, never by us) and reads the rest of the
+// reserved sectors, where the game lies, to 1000:0000 with INT 13h AH=02h,
+// a track at a time and never across a 64 KB boundary (the floppy's DMA
+// cannot cross one), each read tried three times with a reset between.
+// Then it jumps to the game with the drive still in DL. 8086 code: the game
+// itself tells a PC without a 386 so.
+asm(R"(
+    .pushsection .text.bare_boot,"ax",@progbits
+    .code16
+    .globl bare_boot
+    .set reserved_sectors, 0x7C0E
+    .set sectors_per_track, 0x7C18
+    .set heads, 0x7C1A
+    .set load_segment, 0x1000
+bare_boot:
+    jmp boot_code
+    nop
+    .org 62
+boot_code:
+    ljmp $0, $boot_start
+boot_start:
+    cli
+    xorw %ax, %ax
+    movw %ax, %ds
+    movw %ax, %ss
+    movw $0x7C00, %sp
+    sti
+    cld
+    movb %dl, boot_drive
+    movw reserved_sectors, %ax
+    decw %ax
+    movw %ax, sectors_left
+    movw $load_segment, %ax
+    movw %ax, %es
+next_read:
+    cmpw $0, sectors_left
+    je loaded
+    movw next_sector, %ax
+    xorw %dx, %dx
+    divw sectors_per_track
+    movw sectors_per_track, %bx
+    subw %dx, %bx
+    incw %dx
+    movb %dl, sector
+    xorw %dx, %dx
+    divw heads
+    movb %dl, head
+    movw %ax, cylinder
+    movw %es, %ax
+    andw $0x0FFF, %ax
+    movb $5, %cl
+    shrw %cl, %ax
+    movw $128, %cx
+    subw %ax, %cx
+    cmpw %cx, %bx
+    jbe 1f
+    movw %cx, %bx
+1:
+    cmpw sectors_left, %bx
+    jbe 2f
+    movw sectors_left, %bx
+2:
+    movw %bx, count
+    movb $3, tries
+try_read:
+    movw cylinder, %ax
+    movb %al, %ch
+    movb %ah, %al
+    movb $6, %cl
+    shlb %cl, %al
+    orb sector, %al
+    movb %al, %cl
+    movb head, %dh
+    movb boot_drive, %dl
+    movb count, %al
+    movb $0x02, %ah
+    xorw %bx, %bx
+    int $0x13
+    jnc read_done
+    decb tries
+    jz disk_failed
+    xorw %ax, %ax
+    movb boot_drive, %dl
+    int $0x13
+    jmp try_read
+read_done:
+    movw count, %ax
+    addw %ax, next_sector
+    subw %ax, sectors_left
+    movb $5, %cl
+    shlw %cl, %ax
+    movw %es, %bx
+    addw %ax, %bx
+    movw %bx, %es
+    jmp next_read
+loaded:
+    movb boot_drive, %dl
+    ljmp $load_segment, $0
+disk_failed:
+    movw $disk_message, %si
+3:
+    lodsb
+    testb %al, %al
+    jz 4f
+    movb $0x0E, %ah
+    movw $0x0007, %bx
+    int $0x10
+    jmp 3b
+4:
+    xorw %ax, %ax
+    int $0x16
+    int $0x19
+boot_drive:
+    .byte 0
+sector:
+    .byte 0
+head:
+    .byte 0
+tries:
+    .byte 0
+cylinder:
+    .word 0
+count:
+    .word 0
+sectors_left:
+    .word 0
+next_sector:
+    .word 1
+disk_message:
+    .asciz "quillbarrowdance: the disk cannot be read. Press a key to start again.\r\n"
+    .org 510
+    .word 0xAA55
+    .popsection
+)");
