@@ -161,9 +161,12 @@ std::string_view keys_line_of(const ConsoleStart& start) {
     TerminalCapabilities found = read_presenter_capabilities();
     found.utf8 = utf8_locale();
     // A terminal without colours gets none, whatever COLORTERM says.
+    const char* colorterm = colorterm_speaks_for(std::getenv("TERM"), found.colour_count)
+                                ? std::getenv("COLORTERM")
+                                : nullptr;
     found.exact_colours =
-        found.colour_count >= 8 && wants_exact_colours(start.colours, std::getenv("QBD_COLOURS"),
-                                                       std::getenv("COLORTERM"), found.says_24bit);
+        found.colour_count >= 8 &&
+        wants_exact_colours(start.colours, std::getenv("QBD_COLOURS"), colorterm, found.says_24bit);
     if (!cursor_addressable(found)) return false;
     const TerminalModes modes = choose_modes(found);
     grow_expansion_buffers(found);
@@ -218,18 +221,25 @@ void paint_whole() {
 
 /*
  * After a continue: the terminal taken again is painted whole, since the
- * shell may have used it meanwhile. A terminal that refuses raw mode now is
- * gone: the game ends as at a hang-up.
+ * shell may have used it meanwhile. In the background the game stops again
+ * until the shell continues it once more: by fg it is then in the
+ * foreground, by bg it stops once more. A terminal that refuses raw mode now
+ * is gone: the game ends as at a hang-up.
  */
 void take_terminal_back_and_paint() {
-    switch (take_terminal_back()) {
-        case TakenBack::taken:
-            paint_whole();
-            break;
-        case TakenBack::background:
-            break;
-        case TakenBack::refused:
-            end_by_signal(SIGHUP);
+    for (;;) {
+        switch (take_terminal_back()) {
+            case TakenBack::taken:
+                paint_whole();
+                return;
+            case TakenBack::background:
+                stop_in_background();
+                if (!take_continue()) return;  // not stopped: a later continue tries again
+                if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+                break;
+            case TakenBack::refused:
+                end_by_signal(SIGHUP);
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/windows/closing_keys.h"
+
 namespace console {
 
 namespace {
@@ -32,48 +34,44 @@ bool shown_in_a_unix_terminal() {
            std::string_view(name.data()) == "WineConsoleClass";
 }
 
-// Shift and its kin alone are no key to a player.
-bool is_key(const KEY_EVENT_RECORD& key) {
-    switch (key.wVirtualKeyCode) {
-        case VK_SHIFT:
-        case VK_CONTROL:
-        case VK_MENU:
-        case VK_CAPITAL:
-        case VK_NUMLOCK:
-        case VK_SCROLL:
-        case VK_LWIN:
-        case VK_RWIN:
-            return false;
-        default:
-            return key.bKeyDown != FALSE;
-    }
-}
-
 HANDLE open_console(const wchar_t* name) {
     return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                        nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-}  // namespace
+// The console of the window, as the wait sees it.
+struct WindowConsole {
+    HANDLE input;
+    HANDLE output;
 
-// Keys typed before the prompt was there do not count. The console's own
-// modes stay: Ctrl-C still ends the program, and closes the window with it.
-void keep_window_until_read() {
-    if (!console_of_its_own || shown_in_a_unix_terminal()) return;
-    const HANDLE input = open_console(L"CONIN$");
-    const HANDLE output = open_console(L"CONOUT$");
-    if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE) {
-        FlushConsoleInputBuffer(input);
+    void flush_input() const { FlushConsoleInputBuffer(input); }
+    void show_prompt() const {
         DWORD written = 0;
         WriteConsoleW(output, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+    }
+    bool read_input(windows::ClosingInput& into) const {
         INPUT_RECORD record{};
         DWORD count = 0;
-        while (ReadConsoleInputW(input, &record, 1, &count) != 0 && count == 1 &&
-               (record.EventType != KEY_EVENT || !is_key(record.Event.KeyEvent))) {
-        }
+        if (ReadConsoleInputW(input, &record, 1, &count) == 0 || count != 1) return false;
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        into = record.EventType == KEY_EVENT
+                   ? windows::ClosingInput{true, key.bKeyDown != FALSE, key.wVirtualKeyCode}
+                   : windows::ClosingInput{};
+        return true;
     }
-    if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
-    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+};
+
+}  // namespace
+
+// The console's own modes stay: Ctrl-C still ends the program, and closes
+// the window with it.
+void keep_window_until_read() {
+    if (!console_of_its_own || shown_in_a_unix_terminal()) return;
+    WindowConsole console{open_console(L"CONIN$"), open_console(L"CONOUT$")};
+    if (console.input != INVALID_HANDLE_VALUE && console.output != INVALID_HANDLE_VALUE)
+        windows::wait_for_closing_key(console);
+    if (console.input != INVALID_HANDLE_VALUE) CloseHandle(console.input);
+    if (console.output != INVALID_HANDLE_VALUE) CloseHandle(console.output);
 }
 
 }  // namespace console

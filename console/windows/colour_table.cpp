@@ -11,8 +11,7 @@ namespace console::windows {
 
 namespace {
 
-// The PC's sixteen colours, in the order of the attribute's colour bits;
-// a COLORREF holds its red in the low byte.
+// The PC's sixteen colours, in the order of the attribute's colour bits.
 constexpr auto pc_colours = [] {
     std::array<COLORREF, vga_colour.size()> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
@@ -21,6 +20,10 @@ constexpr auto pc_colours = [] {
 }();
 
 }  // namespace
+
+void put_pc_colours(CONSOLE_SCREEN_BUFFER_INFOEX& info) {
+    std::copy(pc_colours.begin(), pc_colours.end(), std::begin(info.ColorTable));
+}
 
 CONSOLE_SCREEN_BUFFER_INFOEX read_colour_table(HANDLE buffer) {
     CONSOLE_SCREEN_BUFFER_INFOEX info{};
@@ -33,7 +36,7 @@ bool give_pc_colours(HANDLE game, HANDLE player,
                      const CONSOLE_SCREEN_BUFFER_INFOEX& player_before) {
     CONSOLE_SCREEN_BUFFER_INFOEX info = read_colour_table(game);
     if (info.cbSize == 0) return false;
-    std::copy(pc_colours.begin(), pc_colours.end(), std::begin(info.ColorTable));
+    put_pc_colours(info);
     if (SetConsoleScreenBufferInfoEx(game, &info) == 0 || player_before.cbSize == 0) return false;
     const CONSOLE_SCREEN_BUFFER_INFOEX player_now = read_colour_table(player);
     return player_now.cbSize != 0 &&

@@ -6,6 +6,12 @@
 
 namespace console::windows {
 
+// Writes the PC's sixteen colours into info's colour table, in the order of
+// the attribute's colour bits, each as a COLORREF (red in the low byte):
+// brown is 0x0055AA. Nothing else of info changes, and nothing reaches a
+// console.
+void put_pc_colours(CONSOLE_SCREEN_BUFFER_INFOEX& info);
+
 // The buffer's colour table and the rest of its extended description;
 // cbSize is 0 when the console would not give it.
 CONSOLE_SCREEN_BUFFER_INFOEX read_colour_table(HANDLE buffer);

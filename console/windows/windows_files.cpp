@@ -17,8 +17,10 @@ namespace console {
 
 namespace {
 
-// The last failure, as GetLastError gave it; a folder is no error there.
+// The last failure, as GetLastError gave it; a folder, a device and a pipe
+// are no error there.
 constexpr DWORD failure_is_folder = 0xFFFFFFFF;
+constexpr DWORD failure_is_no_disk_file = 0xFFFFFFFE;
 DWORD failure_code = ERROR_SUCCESS;
 
 template <typename Result>
@@ -80,6 +82,27 @@ bool find_command_folder(const char*, std::span<char> into) {
     return short_length != 0 && short_length < size && ansi_folder_of(module_path.data(), into);
 }
 
+/*
+ * A device (CON, COM1, NUL) or a pipe has attributes as a file has; only its
+ * type tells, and reading one would wait for a line, a modem or a writer
+ * that may never come. It is opened as the reader opens it, which waits for
+ * nothing, and closed before any read. One that will not open is left to
+ * open_file to report.
+ */
+namespace {
+
+bool is_disk_file(const char* native_name) {
+    const HANDLE handle =
+        CreateFileA(native_name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return true;
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_DISK;
+}
+
+}  // namespace
+
 std::int32_t test_file(const char* native_name) {
     const DWORD attributes = GetFileAttributesA(native_name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -88,8 +111,9 @@ std::int32_t test_file(const char* native_name) {
                                                                                      : file_refused,
                       error);
     }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? failed(file_refused, failure_is_folder)
-                                                        : file_found;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return failed(file_refused, failure_is_folder);
+    return is_disk_file(native_name) ? file_found : failed(file_refused, failure_is_no_disk_file);
 }
 
 /*
@@ -138,7 +162,7 @@ std::int32_t read_error(DWORD error) {
     return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? 0 : failed(-1, error);
 }
 
-// The failures a player meets, in plain words; others by their number.
+// The failures a player meets, in plain words; others in Windows' own.
 struct FailureWords {
     DWORD code;
     const char* words;
@@ -153,9 +177,29 @@ constexpr auto failure_words = std::to_array<FailureWords>({
     {ERROR_TOO_MANY_OPEN_FILES, "too many files open"},
     {ERROR_OPERATION_ABORTED, "stopped by a break"},
     {failure_is_folder, "a folder, not a file"},
+    {failure_is_no_disk_file, "a device or a pipe, not a file"},
 });
 
-std::array<char, 32> numbered_failure{};
+std::array<char, 512> system_words{};
+
+// Windows' words for code, in English where it has them, else in its own
+// language; "" when it has none. The line end and the full stop it puts
+// after a message go, so that the reason ends the line as the others do.
+const char* system_failure_words(DWORD code) {
+    constexpr DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const auto size = static_cast<DWORD>(system_words.size());
+    DWORD length =
+        FormatMessageA(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       system_words.data(), size, nullptr);
+    if (length == 0)
+        length = FormatMessageA(flags, nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                system_words.data(), size, nullptr);
+    while (length > 0 && (static_cast<unsigned char>(system_words[length - 1]) <= ' ' ||
+                          system_words[length - 1] == '.'))
+        --length;
+    system_words[length < size ? length : 0] = '\0';
+    return system_words.data();
+}
 
 }  // namespace
 
@@ -214,9 +258,10 @@ const char* file_failure_text() {
     if (failure_code == ERROR_SUCCESS) return "";
     for (const FailureWords& entry : failure_words)
         if (entry.code == failure_code) return entry.words;
-    std::snprintf(numbered_failure.data(), numbered_failure.size(), "Windows error %lu",
+    if (*system_failure_words(failure_code) != '\0') return system_words.data();
+    std::snprintf(system_words.data(), system_words.size(), "Windows error %lu",
                   static_cast<unsigned long>(failure_code));
-    return numbered_failure.data();
+    return system_words.data();
 }
 
 }  // namespace console

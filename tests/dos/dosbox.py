@@ -116,7 +116,10 @@ class Decoder:
 class DosBox:
     """One DOSBox on an Xvfb display of its own, C: its own folder."""
 
-    def __init__(self, files, commands, machine="svga_s3"):
+    def __init__(self, files, commands, machine="svga_s3", zero_files=None):
+        """files: names and their bytes; zero_files: names and sizes of files
+        of NUL bytes, made sparse, so that a large one costs no writing."""
+        self.zero_files = zero_files or {}
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-dosbox-"))
         self.drive = self.folder / "c"
         self.captures = self.folder / "captures"
@@ -150,6 +153,9 @@ class DosBox:
             path = self.drive / name
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(content)
+        for name, size in self.zero_files.items():
+            with open(self.drive / name, "wb") as file:
+                file.truncate(size)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",

@@ -44,6 +44,7 @@ def configure(build, unix_game=None):
 
 TITLE_ROWS = {}  # configure
 LOAD_FAILURE = b"Error: Loading NKI file failed\r\n"
+LOAD_BREAK = b"quillbarrowdance: stopped by a break while reading the NKI file\r\n"
 
 STEPS = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
 BACK = {"Up": "Down", "Down": "Up", "Left": "Right", "Right": "Left"}
@@ -120,8 +121,8 @@ class DosEdition(unittest.TestCase):
         finally:
             box.close()
 
-    def start(self, files, commands):
-        self.box = DosBox(files, commands)
+    def start(self, files, commands, **options):
+        self.box = DosBox(files, commands, **options)
         self.addCleanup(self.box.close)
 
     def screen(self):
@@ -156,6 +157,10 @@ class DosEdition(unittest.TestCase):
         return self.wait_for(lambda s: s.text(12).startswith("Press any key to start."),
                              "the title")
 
+    def prompt_shown(self):
+        self.wait_for(lambda s: any(s.text(r).startswith("C:\\>") for r in range(ROWS)),
+                      "DOS's prompt")
+
     def assert_ended_at_the_prompt(self):
         """Exit status 0, the screen cleared (as DUMP.EXE read it from B800h
         straight after) and DOS's prompt back, the break vectors as they
@@ -167,8 +172,7 @@ class DosEdition(unittest.TestCase):
         self.assertEqual(self.box.file("D.TXT"), (" " * COLUMNS + "\r\n").encode() * ROWS)
         # DOSBox's screenshot may still show rows above the prompt as they
         # were before the game cleared them; B800h itself is blank (above).
-        self.wait_for(lambda s: any(s.text(r).startswith("C:\\>") for r in range(ROWS)),
-                      "DOS's prompt")
+        self.prompt_shown()
 
     # The board.
     @staticmethod
@@ -391,6 +395,60 @@ class DosEdition(unittest.TestCase):
         self.box.keys("y", "q")
         self.assertIsNone(self.box.file("V2.TXT"), "the animation is still running")
         self.assert_ended_at_the_prompt()
+
+    # DOS looks for Ctrl-C during a file read only with BREAK ON, DOSBox never.
+    # 64 MiB with no line end take over a minute to read, and read whole they
+    # are one line too few: ERRORLEVEL 1. Ctrl-C a moment in ends the load.
+    def test_ctrl_c_during_the_load_ends_it_with_status_0(self):
+        self.start({"QBD.EXE": QBD.read_bytes(),
+                    "RUN.BAT": batch("ECHO go > GO.TXT", "QBD --items C:\\HUGE.NKI > OUT.TXT",
+                                     *errorlevel_lines("EL.TXT"))},
+                   ["RUN"], zero_files={"HUGE.NKI": 64 << 20})
+        self.box.wait_for_file("GO.TXT")
+        time.sleep(1)
+        self.box.keys("ctrl+c")
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0")
+        self.assertEqual(self.box.file("OUT.TXT"), LOAD_BREAK)
+        self.prompt_shown()
+
+    def test_the_machine_as_the_game_finds_it(self):
+        """The tick count's halves in their order; the FPU's control word
+        after start-up; a BIOS that lists no FPU refused (DOSBox cannot take
+        the FPU itself away)."""
+        probes = ("TICKS.EXE", "FPUCW.EXE", "NOFPU.EXE")
+        files = {name: (TOOLS / name).read_bytes() for name in probes}
+        files.update({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                      "RUN.BAT": batch("TICKS > TICKS.TXT", "FPUCW > FPUCW.TXT", "NOFPU",
+                                       "QBD > NOFPU.TXT", *errorlevel_lines("NOFPU.EL"))})
+        self.start(files, ["RUN"])
+        with self.subTest("ticks: CX high, DX low"):
+            high, low = self.box.wait_for_file("TICKS.TXT").split()
+            self.assertEqual(int(high, 16), 0x000F)
+            self.assertIn(int(low, 16), range(0xABCD, 0xABCD + 3))
+        with self.subTest("FPU control word"):
+            self.assertEqual(int(self.box.wait_for_file("FPUCW.TXT"), 16), 0x027F)
+        with self.subTest("no FPU"):
+            self.assertEqual(self.box.wait_for_file("NOFPU.EL").strip(), b"1")
+            self.assertEqual(self.box.file("NOFPU.TXT"), b"")
+            self.wait_for(lambda s: any(s.text(r).startswith("quillbarrowdance needs a maths")
+                                        for r in range(ROWS)), "the FPU's refusal")
+
+    # Mode 2 is mode 3 with the colour burst off: the same 80x25 text.
+    def test_after_mode_bw80_the_game_plays(self):
+        self.start({"QBD.EXE": QBD.read_bytes(), "BW80.EXE": (TOOLS / "BW80.EXE").read_bytes(),
+                    "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "RUN.BAT": batch("BW80", "QBD", *errorlevel_lines("EL.TXT"))}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
+        self.start_playing()
+        self.box.keys("q")
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0")
+
+    # The override's name is the whole name: a longer one is another variable.
+    def test_a_longer_name_does_not_override(self):
+        self.start({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "SHORT.NKI": b"".join(TEST_ITEMS.split(b"\r\n")[:10]),
+                    "RUN.BAT": batch("SET NKI\\CLASSIC.NKIX=C:\\SHORT.NKI", "QBD")}, ["RUN"])
+        self.wait_for(lambda s: s.text(12).startswith("Press any key to start."), "the title")
 
     def test_command_lines_and_item_files(self):
         """One batch of cases, each with its output and ERRORLEVEL in files

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -251,6 +252,30 @@ TEST_F(WineGame, LoadFailurePrintsTheMessageAndWhy) {
         EXPECT_EQ(screen.row_text(1), padded(why, 80));
         for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
         EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+    }
+}
+
+// A device as the item file is refused before any read: COM1 would wait for
+// its line, CON for the player. A port that wine has nothing behind is not
+// found.
+TEST_F(WineGame, DevicesAreRefusedAtOnce) {
+    const bool port_there = access("/dev/ttyS0", R_OK) == 0;
+    const char* const device = "a device or a pipe, not a file";
+    for (const char* name : {"CON", "NUL", "COM1"}) {
+        SCOPED_TRACE(name);
+        const std::string reason =
+            std::string(name) != "COM1" || port_there ? device : "file not found";
+        e2e::TmuxPane pane(
+            {.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, windows_game(), "--items", name},
+             .environment = wine_environment,
+             .working_directory = folder_.path()});
+        ASSERT_TRUE(pane.started());
+        const auto exit = pane.wait_for_exit(30s);
+        ASSERT_TRUE(exit && exit->exited && exit->code == 1) << pane.capture().text();
+        const e2e::Screen screen = pane.capture();
+        EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
+        EXPECT_EQ(screen.row_text(1),
+                  padded("quillbarrowdance: " + std::string(name) + ": " + reason, 80));
     }
 }
 

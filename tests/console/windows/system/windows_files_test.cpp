@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -99,6 +100,36 @@ TEST_F(WindowsFiles, TestFileTellsMissingFromRefused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(console::test_file(c.name), c.found);
     }
+}
+
+// A device or a pipe has attributes as a file has, and reading one waits
+// for a line, a port or a writer. Each is refused before any read, in words:
+// ours, or Windows' own (English, no line end or full stop after them).
+TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
+    const std::string served = "\\\\.\\pipe\\qbd-served-" + std::to_string(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeA(served.c_str(), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    struct Case {
+        std::string name;
+        const char* reason;  // nullptr: Windows' words
+    };
+    const std::string device = "a device or a pipe, not a file";
+    for (const Case& c : {Case{"NUL", device.c_str()}, Case{"nul", device.c_str()},
+                          Case{served, nullptr}, Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(console::test_file(c.name.c_str()), console::file_refused);
+        const std::string reason = console::file_failure_text();
+        if (c.reason != nullptr) {
+            EXPECT_EQ(reason, c.reason);
+            continue;
+        }
+        ASSERT_FALSE(reason.empty());
+        EXPECT_EQ(reason.find("Windows error"), std::string::npos) << reason;
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(reason.front()))) << reason;
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(reason.back()))) << reason;
+    }
+    CloseHandle(server);
 }
 
 // nki\classic.nki below the current folder, CR LF line ends, read-only
