@@ -1,7 +1,8 @@
 # The Unix edition: the game in a terminal, installed as a command with its
 # manual page and menu entry, and shipped as a Debian package.
 set(QBD_EDITION_NAME unix)
-set(QBD_EDITION_SYSTEMS Linux)  # the toolchains that build it unless told otherwise
+# The systems whose toolchains build it unless told otherwise: the Unixes.
+set(QBD_EDITION_SYSTEMS Linux FreeBSD NetBSD OpenBSD DragonFly Darwin SunOS GNU)
 # Its folders of console/: the Windows host's pure parts are plain C++,
 # tested here too.
 set(QBD_EDITION_FOLDERS posix terminal windows)
