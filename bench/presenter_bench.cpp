@@ -33,11 +33,17 @@
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "game/keys.h"
+#include "game/layout.h"
 #include "game/screens.h"
 #include "game/version.h"
 #include "random/random.h"
 
 namespace {
+
+// The game's own start, so that a frame holds what the game's does.
+const console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
+                                       game::description_columns};
 
 // Everything the terminal side wrote since the last call: read until the
 // pseudo-terminal stays quiet for a while (a frame is one write, so its bytes
@@ -141,7 +147,7 @@ double median(std::vector<double> values) {
 // The child for the first-frame timing: the title screen, as the game starts.
 int paint_first_frame() {
     const char* error_text = "";
-    if (console::start_terminal(error_text) != 0) return 1;
+    if (console::start_console(game_start, error_text) != console::console_started) return 1;
     console::clear_screen();
     console::set_cursor(0);
     game::show_title(game::version_major, game::version_minor, game::version_patch, 1);
@@ -183,7 +189,7 @@ TitleBytes title_on(const char* terminal, int master, const char* self) {
     TitleBytes bytes;
     setenv("TERM", terminal, 1);
     const char* error_text = "";
-    if (console::start_terminal(error_text) != 0) return bytes;
+    if (console::start_console(game_start, error_text) != console::console_started) return bytes;
     drain(master);
     paint_title();
     present();
@@ -243,7 +249,7 @@ int main(int argc, char** argv) {
     for (int sample = 0; sample < samples; ++sample) {
         rng::seed_random(1000 + sample * 7919);
         const char* error_text = "";
-        if (console::start_terminal(error_text) != 0) {
+        if (console::start_console(game_start, error_text) != console::console_started) {
             dup2(saved_stdout, STDOUT_FILENO);
             std::fprintf(stderr, "presenter_bench: %s\n", error_text);
             return 1;

@@ -64,7 +64,7 @@ bool message_line_blank() {
 }
 
 // The label of what key will do, from the board the game holds.
-std::string effect_of(const console::ScriptedKey& key) {
+std::string effect_of(const console::BiosKey& key) {
     const board::CellPosition robot = game::robot_position();
     std::int32_t x = robot.x;
     std::int32_t y = robot.y;
@@ -86,7 +86,7 @@ std::string effect_of(const console::ScriptedKey& key) {
     return code % 10 == 1 ? "kitten touched: first animation frame" : "description";
 }
 
-console::ScriptedKey next_key() {
+console::BiosKey next_key() {
     if (pending == "title screen") {
         pending = "first board";
         return {'x', 0x2D, 0};
@@ -96,14 +96,14 @@ console::ScriptedKey next_key() {
         pending = "new board";
         return games_done < games_wanted ? random_player::answer_yes : random_player::answer_no;
     }
-    const console::ScriptedKey key = generator() % 10 < 6 ? random_player::towards_kitten()
-                                                          : random_player::arrows[generator() % 4];
+    const console::BiosKey key = generator() % 10 < 6 ? random_player::towards_kitten()
+                                                      : random_player::arrows[generator() % 4];
     pending = effect_of(key);
     return key;
 }
 
 // The game waits for a key: the frame goes out first.
-console::ScriptedKey supply_key() {
+console::BiosKey supply_key() {
     present(pending);
     return next_key();
 }

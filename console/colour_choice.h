@@ -1,5 +1,6 @@
 // Which colours a terminal paints with: the PC's own or the terminal's
-// palette. The command line chooses; the back end that can show both asks.
+// palette. The command line chooses; the back end that can show both takes
+// the choice when it starts (console_start.h).
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,5 @@ constexpr ColourChoice colour_choice_named(std::string_view name) {
     if (name == "terminal") return ColourChoice::terminal;
     return ColourChoice::automatic;
 }
-
-// Kept for the back end, which reads it when it starts; automatic until set.
-void choose_colours(ColourChoice choice);
-ColourChoice chosen_colours();
 
 }  // namespace console

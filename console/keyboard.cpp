@@ -26,6 +26,10 @@ KeyEvent wait_key() {
     return event;
 }
 
+bool key_unseen() {
+    return read_key_unseen();
+}
+
 /*
  * The time of day has a grain of hundredths and, on the PC, moves on by 5 or 6
  * of them at a time. adjust is half the last advance, so the wait ends at the

@@ -19,6 +19,11 @@ struct KeyEvent {
 // up to date before blocking.
 KeyEvent wait_key();
 
+// Whether the player struck the key wait_key last returned while the game
+// was hidden (its window too small for the screen, small_window.h). What
+// such a key means is the game's to decide.
+bool key_unseen();
+
 // Waits ms milliseconds on the time of day, rounded to the nearest advance of
 // its clock; 0 returns at once without reading the clock. A wait across
 // midnight lasts as long as any other. Keys struck meanwhile stay queued.

@@ -115,9 +115,19 @@ inline constexpr auto ctrl_punctuation = std::to_array<ControlKey>({
 inline constexpr std::uint8_t ctrl_enter_character = 10;
 inline constexpr std::uint8_t ctrl_backspace_character = 127;
 
-// The game's quit: q with or without any modifier, or Ctrl-C.
-constexpr bool is_quit_key(std::int32_t scan_code, bool ctrl) {
-    return scan_code == scan_q || (ctrl && scan_code == scan_c);
+// What a key gives with Ctrl, from its scan code and the character it types
+// without: a letter's control code (whichever key types the letter), then
+// Enter's, Backspace's, Esc's and those of ctrl_punctuation; -1 for a key
+// that gives no character with Ctrl.
+constexpr std::int32_t ctrl_character(std::uint8_t scan_code, std::uint8_t character) {
+    if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))
+        return character & 0x1F;
+    if (scan_code == scan_enter) return ctrl_enter_character;
+    if (scan_code == scan_backspace) return ctrl_backspace_character;
+    if (scan_code == scan_escape) return 0x1B;
+    for (const ControlKey& control : ctrl_punctuation)
+        if (control.scan_code == scan_code) return control.character;
+    return -1;
 }
 
 }  // namespace console

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/console_start.h"
 #include "console/pc_clock.h"
 #include "console/pc_keyboard.h"
 #include "console/start_status.h"
@@ -37,6 +38,12 @@ BiosKey read_key();
 // key last taken by read_key.
 std::uint8_t read_shift_flags();
 
+// Whether the key last taken by read_key was struck while the player could
+// not see the game: a host hides it behind its small-window notice
+// (small_window.h) while its window is smaller than the screen. A PC's
+// screen always shows it.
+bool read_key_unseen();
+
 // Tick count (INT 1Ah AH=00h): PC timer ticks since local midnight,
 // floor(ms since midnight * ticks_per_day / ms_per_day), so 0..1573039.
 std::uint32_t read_tick_count();
@@ -60,15 +67,16 @@ void begin_break_watch();
 bool break_struck();
 
 // Switches the services to the player's screen and keyboard on standard input
-// and output (on Unix raw mode, alternate screen, hidden cursor, keypad).
-// Returns terminal_started, or another status after writing nothing to the
-// screen; error_text then names the reason in one line.
-[[nodiscard]] std::int32_t start_terminal(const char*& error_text);
+// and output (on Unix raw mode, alternate screen, hidden cursor, keypad),
+// with what the game hands over for it. Returns console_started, or another
+// status after writing nothing to the screen; error_text then names the
+// reason in one line.
+[[nodiscard]] std::int32_t start_console(const ConsoleStart& start, const char*& error_text);
 
 // The one way out of the program, however it ends: puts the screen and
-// keyboard back as start_terminal found them, then writes report (nothing
+// keyboard back as start_console found them, then writes report (nothing
 // when it is empty) on standard output, then gives the break handlers back.
-// Safe when start_terminal failed or never ran, and more than once.
+// Safe when start_console failed or never ran, and more than once.
 void leave_console(std::string_view report);
 
 }  // namespace console

@@ -1,4 +1,4 @@
-// What start_terminal reports: whether the game has its screen and keyboard,
+// What start_console reports: whether the game has its screen and keyboard,
 // and why not.
 #pragma once
 
@@ -6,12 +6,11 @@
 
 namespace console {
 
-inline constexpr std::int32_t terminal_started = 0;
-inline constexpr std::int32_t terminal_missing = 1;        // input or output is not a terminal
-inline constexpr std::int32_t terminal_unknown = 2;        // its description cannot be found
-inline constexpr std::int32_t terminal_unaddressable = 3;  // it cannot place its cursor
-inline constexpr std::int32_t terminal_unguarded = 4;      // its restore cannot be secured
-inline constexpr std::int32_t terminal_no_screen =
-    5;  // it cannot give the game a screen of its own
+inline constexpr std::int32_t console_started = 0;
+inline constexpr std::int32_t console_missing = 1;  // input or output is not the player's screen
+inline constexpr std::int32_t console_unknown = 2;  // its description cannot be found
+inline constexpr std::int32_t console_unaddressable = 3;  // it cannot place its cursor
+inline constexpr std::int32_t console_unguarded = 4;      // its restore cannot be secured
+inline constexpr std::int32_t console_no_screen = 5;  // it cannot give the game a screen of its own
 
 }  // namespace console

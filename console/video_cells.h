@@ -32,6 +32,27 @@ constexpr std::uint8_t cell_attribute(std::span<const std::uint8_t, video_bytes>
     return video[attribute_byte(index)];
 }
 
+// Scroll window up (INT 10h AH=06h) with a line count of 0, done on video
+// memory or on copies of it, each alike: every cell of the window from
+// (top_row, left_column) to (bottom_row, right_column) that lies on the
+// screen becomes a blank of attribute. Inlined: its one caller in a program
+// is the scroll itself.
+template <typename... Copies>
+[[gnu::always_inline]] constexpr void blank_window(
+    std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column, std::int32_t bottom_row,
+    std::int32_t right_column, std::span<std::uint8_t, video_bytes> video, Copies&... copies) {
+    for (std::int32_t row = top_row; row <= bottom_row; ++row) {
+        for (std::int32_t column = left_column; column <= right_column; ++column) {
+            if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) continue;
+            const std::int32_t index = row * screen_columns + column;
+            video[character_byte(index)] = ' ';
+            video[attribute_byte(index)] = attribute;
+            ((copies[character_byte(index)] = ' '), ...);
+            ((copies[attribute_byte(index)] = attribute), ...);
+        }
+    }
+}
+
 // Cursor shapes as CX of INT 10h AH=01h: start line in the high byte, end
 // line in the low. Bit 5 of the start line hides the cursor.
 inline constexpr std::uint16_t cursor_hidden_bit = 0x2000;

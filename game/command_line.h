@@ -61,7 +61,9 @@ int answer_command_line(const CommandLine& command);
 
 // Writes text, the player's own (an argument, a file name), to stream with
 // each control character shown as "?": C0, DEL, and C1 as the locale
-// (LC_ALL, LC_CTYPE, LANG) spells it, so that none reaches the terminal.
+// (LC_ALL, LC_CTYPE, LANG) spells it, so that none reaches the terminal. In
+// a UTF-8 locale each byte that is no part of a valid character shows as
+// "?" too.
 void write_player_text(std::FILE* stream, std::string_view text);
 
 }  // namespace game

@@ -29,10 +29,12 @@ static_assert(item_file_name.size() <= item_file_path.size());
 void load_items(const char* command_file, const char* program, std::int32_t& status) {
     const auto table = item_table();
     const std::string_view path(item_file_path.data(), item_file_path.size());
-    const char* chosen = items::find_item_file_override(path);
-    if (chosen == nullptr) chosen = command_file;
-    if (chosen != nullptr) {
-        items::load_native_item_file(items::item_count, table, chosen, status);
+    if (const char* value = items::find_item_file_override(path); value != nullptr) {
+        items::load_override_item_file(items::item_count, table, path, value, status);
+        return;
+    }
+    if (command_file != nullptr) {
+        items::load_native_item_file(items::item_count, table, command_file, status);
         return;
     }
     items::load_named_item_file(items::item_count, table, path, status);

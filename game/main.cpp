@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "console/closing_window.h"
-#include "console/colour_choice.h"
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
 #include "game/command_line.h"
 #include "game/item_source.h"
+#include "game/keys.h"
+#include "game/layout.h"
 #include "game/play.h"
 #include "game/screens.h"
 #include "items/item_file.h"
@@ -38,6 +39,10 @@ void report_load_failure() {
     std::fputs("\n", stderr);
     std::fflush(stderr);
 }
+
+// What the console is handed as it starts; the command line adds the colours.
+constinit console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
+                                           game::description_columns};
 
 enum class StartUp { ready, stopped_by_break, load_failed };
 
@@ -74,7 +79,6 @@ int main(int argc, char** argv) {
     const game::CommandLine command = game::read_command_line(given.subspan(given.empty() ? 0 : 1));
     if (command.action != game::CommandAction::play) return game::answer_command_line(command);
 
-    console::choose_colours(command.colours);
     console::install_break_handlers();
     switch (start_up(command, given.empty() ? nullptr : given.front())) {
         case StartUp::ready:
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
     }
 
     const char* error_text = "";
-    if (console::start_terminal(error_text) != 0) {
+    game_start.colours = command.colours;
+    if (console::start_console(game_start, error_text) != console::console_started) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
         console::leave_console({});
         console::keep_window_until_read();
@@ -100,7 +105,7 @@ int main(int argc, char** argv) {
         return game::exit_success;
     }
     game::show_instructions();
-    static_cast<void>(console::wait_key());  // any key starts, q included
+    static_cast<void>(game::wait_player_key());  // any key starts, q included
 
     if (game::run_games() == game::RunEnd::break_struck) {
         console::leave_console(title_break_report);

@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "game/keys.h"
 #include "game/layout.h"
 #include "game/screens.h"
 #include "items/item_file.h"
@@ -33,7 +34,7 @@ struct Step {
 // The scan code decides, never the character: keypad arrows and the grey
 // ones move alike.
 Step step_for(const console::KeyEvent& key) {
-    if (console::is_quit_key(key.scan_code, key.ctrl == 1)) return {0, 0, true};
+    if (is_quit_key(key)) return {0, 0, true};
     switch (key.scan_code) {
         case console::scan_up:
             return {0, -1, false};
@@ -117,7 +118,7 @@ SetUp set_up_game() {
 
 PlayResult play_loop() {
     for (;;) {
-        const Step step = step_for(console::wait_key());
+        const Step step = step_for(wait_player_key());
         if (step.quit) return PlayResult{PlayEnd::quit, {}};
         if (step.dx == 0 && step.dy == 0) continue;
         const std::int32_t x = robot.x + step.dx;

@@ -7,6 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/text_screen.h"
+#include "game/keys.h"
 #include "game/layout.h"
 
 namespace game {
@@ -126,7 +127,7 @@ void animate_found(std::int32_t symbol, std::int32_t colour) {
 bool ask_play_again() {
     console::print_text(0, title_row, play_again_prompt, colour_white, colour_black);
     for (;;) {
-        const char answer = console::wait_key().character;
+        const char answer = wait_player_key().character;
         if (answer == 'Y' || answer == 'y') return true;
         if (answer == 'N' || answer == 'n') return false;
     }

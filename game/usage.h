@@ -1,6 +1,7 @@
 // What --help prints and the spellings that ask for it beyond -h and --help.
 // Each platform's players get the text in their own terms, so each edition
-// has a file of its own, chosen by game/CMakeLists.txt.
+// has a help.txt of its own, which game/CMakeLists.txt writes into
+// usage.cpp.
 #pragma once
 
 #include <span>

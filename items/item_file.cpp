@@ -110,19 +110,20 @@ std::string_view trim_blanks(std::string_view text) {
     return text;
 }
 
-// Copies the name into native_name, NUL-terminated; "\" becomes the
+// Copies the name into native_name, NUL-terminated; "\\" becomes the
 // system's own separator unless the name came from the environment, which
-// already speaks this system's paths. False when the system could not take the name: too long, or
-// holding a NUL that would cut it short.
-bool make_native_name(std::string_view name, bool from_environment) {
-    if (name.size() >= native_name.size()) return false;
+// already speaks this system's paths. Returns why the system could not take
+// the name (too long, or holding a NUL that would cut it short), nullptr
+// when it can.
+const char* make_native_name(std::string_view name, bool from_environment) {
+    if (name.size() >= native_name.size()) return "the name is too long for this system";
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (c == '\0') return false;
+        if (c == '\0') return "the name holds a NUL byte";
         native_name[i] = !from_environment && c == '\\' ? console::native_path_separator() : c;
     }
     native_name[name.size()] = '\0';
-    return true;
+    return nullptr;
 }
 
 // 0 when the name can be opened as a file, 21 when nothing of it exists, 5
@@ -227,17 +228,15 @@ void note_read_failure(std::int32_t status, std::int32_t lines, std::int32_t cou
         note_system_failure();
 }
 
-// Reads the file whose name make_native_name has set, if it could; name is
-// the name as given, for the report when it could not.
-void read_named_file(std::int32_t count, std::span<ItemEntry> table, bool native,
+// Reads the file whose name make_native_name has set, unless it gave a
+// refusal; name is the name as given, for the report of the refusal.
+void read_named_file(std::int32_t count, std::span<ItemEntry> table, const char* refusal,
                      std::string_view name, std::int32_t& status) {
     assert(count <= static_cast<std::int32_t>(table.size()));
     failure_file = {};
     failure_reason[0] = '\0';
-    if (!native) {
-        note_failure(name, name.size() >= native_name.size()
-                               ? "the name is too long for this system"
-                               : "the name holds a NUL byte");
+    if (refusal != nullptr) {
+        note_failure(name, refusal);
         status = status_refused;
         return;
     }
@@ -264,9 +263,19 @@ void load_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_
                     std::int32_t& status) {
     const char* override_value = find_item_file_override(path);
     if (override_value != nullptr)
-        load_native_item_file(count, table, override_value, status);
+        load_override_item_file(count, table, path, override_value, status);
     else
         load_named_item_file(count, table, path, status);
+}
+
+void load_override_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                             const char* value, std::int32_t& status) {
+    // An empty value names no file: the report names the variable instead.
+    if (*value == '\0')
+        read_named_file(count, table, "the environment variable of this name is empty",
+                        trim_blanks(path), status);
+    else
+        load_native_item_file(count, table, value, status);
 }
 
 LoadFailure last_load_failure() {

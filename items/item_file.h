@@ -37,8 +37,8 @@ inline constexpr std::int32_t status_hidden = 5;      // a folder on the way may
 // a folder on the way may not be searched, so whether the name exists is not
 // known; the file is not opened either. Status 9:
 // the system will not open the name as a file (a directory, no read
-// permission, a name of console::native_path_capacity bytes or more, or one
-// holding a NUL). All of these leave the table untouched.
+// permission, a name of console::native_path_capacity bytes or more, one
+// holding a NUL, an empty variable). All of these leave the table untouched.
 // Otherwise the file is opened read-only, each line read in turn: a line ends
 // at LF or CR LF; a CR before any other byte (Ctrl-Z included) is a
 // character, a CR as the file's last byte is dropped; Ctrl-Z ends the file;
@@ -67,6 +67,13 @@ LoadFailure last_load_failure();
 // in the environment: the native path that replaces the name in
 // load_item_file. nullptr when there is none.
 const char* find_item_file_override(std::string_view path);
+
+// Reads as load_item_file does when value, not nullptr, is the override
+// variable's (find_item_file_override(path)): from the native path value.
+// An empty value names no file: status 9, and the failure's file is the
+// variable's name, within path (valid while path is).
+void load_override_item_file(std::int32_t count, std::span<ItemEntry> table, std::string_view path,
+                             const char* value, std::int32_t& status);
 
 // Reads as load_item_file does, from the file path names, with no override
 // looked up: for a caller that asked find_item_file_override itself.

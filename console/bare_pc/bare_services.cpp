@@ -112,10 +112,10 @@ void install_break_handlers() {
     break_taken = true;
 }
 
-std::int32_t start_terminal(const char*& error_text) {
-    if (bios::start_screen()) return terminal_started;
+std::int32_t start_console(const ConsoleStart&, const char*& error_text) {
+    if (bios::start_screen()) return console_started;
     error_text = "the game needs a colour adapter in 80x25 text mode";
-    return terminal_no_screen;
+    return console_no_screen;
 }
 
 // The report then goes on the blank screen from its top; a message before

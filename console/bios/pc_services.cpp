@@ -70,14 +70,7 @@ std::span<std::uint8_t, video_bytes> video_memory() {
 void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
                       std::int32_t bottom_row, std::int32_t right_column) {
     // The BIOS blanks the screen itself; both copies follow it.
-    for (std::int32_t row = top_row; row <= bottom_row; ++row) {
-        for (std::int32_t column = left_column; column <= right_column; ++column) {
-            if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) continue;
-            const std::int32_t index = row * screen_columns + column;
-            written[character_byte(index)] = shown[character_byte(index)] = ' ';
-            written[attribute_byte(index)] = shown[attribute_byte(index)] = attribute;
-        }
-    }
+    blank_window(attribute, top_row, left_column, bottom_row, right_column, written, shown);
     bios::Registers r;
     r.ax = 0x0600;
     r.bx = bios::make_word(attribute, 0);
@@ -110,6 +103,10 @@ std::uint8_t read_shift_flags() {
     r.ax = 0x0200;
     bios::call_interrupt<0x16>(r);
     return bios::low_byte(r.ax);
+}
+
+bool read_key_unseen() {
+    return false;  // the screen is the game's, whole
 }
 
 // The time of day moves on with the timer's interrupt, which ends the halt.

@@ -26,12 +26,12 @@ void install_break_handlers() {
     dos::take_break_vectors();
 }
 
-std::int32_t start_terminal(const char*& error_text) {
-    if (bios::start_screen()) return terminal_started;
+std::int32_t start_console(const ConsoleStart&, const char*& error_text) {
+    if (bios::start_screen()) return console_started;
     // MODE CO80 cannot help a monochrome or Hercules card, so no advice
     // beyond what the game needs.
     error_text = "the game needs a colour adapter in 80x25 text mode";
-    return terminal_no_screen;
+    return console_no_screen;
 }
 
 // DOS's prompt comes back where the cursor stood, which the game never moved.

@@ -4,7 +4,6 @@
 // worked out from the host's clock.
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string_view>
 
@@ -19,33 +18,34 @@ namespace {
 std::array<std::uint8_t, video_bytes> video{};
 
 // Larger than the PC's 15-key buffer: a player holding an arrow key during
-// the four-second animation must not lose keys.
+// the four-second animation must not lose keys. The host fills the room
+// behind the queued keys itself.
 constexpr std::int32_t queue_capacity = 4096;
 std::array<BiosKey, queue_capacity> queue{};
-std::int32_t queue_head = 0;  // next key to take
+std::array<bool, queue_capacity> queued_unseen{};  // struck while the game was hidden
+std::int32_t queue_head = 0;                       // next key to take
 std::int32_t queue_size = 0;
-std::array<BiosKey, queue_capacity> arrived{};  // what one wait of the host brought
 
 bool last_key_ctrl = false;
+bool last_key_unseen = false;
 
-bool started = false;  // start_terminal succeeded
+bool started = false;  // start_console succeeded
 bool break_handlers_installed = false;
 
-// One wait of the host, its keys queued. A quit through the small-window
-// notice ends the program as the game's own quit does.
+// One wait of the host, its keys queued. The keys still queued move to the
+// front first, so that all the room is one span after them.
 void wait_on_host(std::int32_t timeout_ms) {
-    const std::int32_t room = queue_capacity - queue_size;
-    const std::int32_t got =
-        host_wait(timeout_ms, std::span(arrived.data(), static_cast<std::size_t>(room)));
-    if (got == host_quit) {
-        leave_console({});
-        std::exit(EXIT_SUCCESS);
+    for (std::int32_t i = 0; queue_head != 0 && i < queue_size; ++i) {
+        queue[static_cast<std::size_t>(i)] = queue[static_cast<std::size_t>(queue_head + i)];
+        queued_unseen[static_cast<std::size_t>(i)] =
+            queued_unseen[static_cast<std::size_t>(queue_head + i)];
     }
-    for (std::int32_t i = 0; i < got && queue_size < queue_capacity; ++i) {
-        queue[static_cast<std::size_t>((queue_head + queue_size) % queue_capacity)] =
-            arrived[static_cast<std::size_t>(i)];
-        ++queue_size;
-    }
+    queue_head = 0;
+    const auto room = std::span(queue).subspan(static_cast<std::size_t>(queue_size));
+    const HostKeys got = host_wait(timeout_ms, room);
+    for (std::int32_t i = 0; i < got.count; ++i)
+        queued_unseen[static_cast<std::size_t>(queue_size + i)] = got.unseen;
+    queue_size += got.count;
 }
 
 std::uint32_t ms_since_midnight() {
@@ -60,14 +60,7 @@ std::span<std::uint8_t, video_bytes> video_memory() {
 
 void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t left_column,
                       std::int32_t bottom_row, std::int32_t right_column) {
-    for (std::int32_t row = top_row; row <= bottom_row; ++row) {
-        for (std::int32_t column = left_column; column <= right_column; ++column) {
-            if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) continue;
-            const std::int32_t index = row * screen_columns + column;
-            video[character_byte(index)] = ' ';
-            video[attribute_byte(index)] = attribute;
-        }
-    }
+    blank_window(attribute, top_row, left_column, bottom_row, right_column, video);
 }
 
 void set_cursor_shape(std::uint16_t shape) {
@@ -76,15 +69,20 @@ void set_cursor_shape(std::uint16_t shape) {
 
 BiosKey read_key() {
     while (queue_size == 0) wait_on_host(-1);
-    const BiosKey key = queue[static_cast<std::size_t>(queue_head)];
-    queue_head = (queue_head + 1) % queue_capacity;
-    --queue_size;
-    last_key_ctrl = key.ctrl;
-    return key;
+    const auto at = static_cast<std::size_t>(queue_head);
+    ++queue_head;
+    if (--queue_size == 0) queue_head = 0;
+    last_key_ctrl = queue[at].ctrl;
+    last_key_unseen = queued_unseen[at];
+    return queue[at];
 }
 
 std::uint8_t read_shift_flags() {
     return last_key_ctrl ? shift_flag_ctrl : 0;
+}
+
+bool read_key_unseen() {
+    return last_key_unseen;
 }
 
 std::uint32_t read_tick_count() {
@@ -115,9 +113,9 @@ void install_break_handlers() {
     break_handlers_installed = true;
 }
 
-std::int32_t start_terminal(const char*& error_text) {
-    const std::int32_t status = host_start(video, error_text);
-    if (status == terminal_started) started = true;
+std::int32_t start_console(const ConsoleStart& start, const char*& error_text) {
+    const std::int32_t status = host_start(video, start, error_text);
+    if (status == console_started) started = true;
     return status;
 }
 

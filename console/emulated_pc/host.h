@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/console_start.h"
 #include "console/pc_clock.h"
 #include "console/pc_keyboard.h"
 #include "console/start_status.h"
@@ -18,27 +19,33 @@
 namespace console {
 
 // Takes over the player's screen and keyboard and shows cells from then on;
-// the host keeps the span until host_stop. Returns terminal_started (also
-// when already started), or another start status after writing nothing to
-// the screen; error_text then names the reason in one line.
+// the host keeps the span, and the texts of start, until host_stop. Returns
+// console_started (also when already started), or another start status
+// after writing nothing to the screen; error_text then names the reason in
+// one line.
 [[nodiscard]] std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells,
-                                      const char*& error_text);
+                                      const ConsoleStart& start, const char*& error_text);
 
 // Puts the screen and keyboard back as host_start found them, the last look
 // of the cells shown where the screen stays. Safe to call more than once and
 // when host_start failed.
 void host_stop();
 
-// host_wait's result when the player quit while the host hid the game behind
-// its small-window notice (small_window.h).
-inline constexpr std::int32_t host_quit = -1;
+// What one wait brought: how many keys, and whether the player struck them
+// while the host hid the game behind its small-window notice (small_window.h)
+// because the window is smaller than the screen. The host says so; what such
+// a key means is the game's to decide.
+struct HostKeys {
+    std::int32_t count = 0;
+    bool unseen = false;
+};
 
 // Brings the screen up to date with the cells, then waits up to timeout_ms
 // (-1: until something happens) for keys. Puts the keys that came into keys,
-// oldest first, and returns how many; keys that find no room stay with the
-// host for a later wait. Returns early once it has keys; may return with
-// none before the timeout.
-[[nodiscard]] std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys);
+// oldest first, all struck with the game seen or all unseen; keys that find
+// no room stay with the host for a later wait. Returns early once it has
+// keys; may return with none before the timeout.
+[[nodiscard]] HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys);
 
 // How the cursor shows from the next wait on. Also before host_start.
 void host_show_cursor(bool visible);

@@ -5,30 +5,28 @@
 
 #include <cstdint>
 
-namespace console {
+#include "console/pc_keyboard.h"
 
-struct ScriptedKey {
-    char character;
-    std::int32_t scan_code;
-    std::int32_t ctrl;
-};
+namespace console {
 
 // Back to the state of a fresh run: all 4000 bytes zero, no keys queued, no
 // key source, clock at midnight, grain 10 ms, cursor shown.
 void headless_reset();
 
-// Appends one keystroke to the type-ahead queue.
-void headless_push_key(ScriptedKey key);
+// Appends one keystroke, as the keyboard BIOS hands it over, to the
+// type-ahead queue.
+void headless_push_key(BiosKey key);
 
 // Called by read_key whenever the queue is empty, to supply the next key. A
 // read with an empty queue and no source is a broken test script: it aborts.
 // The keys go to the game one at a time, as it reads them.
-using KeySource = ScriptedKey (*)();
+using KeySource = BiosKey (*)();
 
 // What a source returns when its script has no key for the read: the test
 // then ends at once with one message, instead of handing the game a key it
 // may ignore for ever (a wrong answer at the prompt).
-inline constexpr ScriptedKey no_scripted_key{0, -1, 0};
+// (No PC key has scan code FFh.)
+inline constexpr BiosKey no_scripted_key{0, 0xFF, false};
 void headless_set_key_source(KeySource source);
 
 // Character and attribute bytes of cell index 0..1999.

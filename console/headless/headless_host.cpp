@@ -42,11 +42,9 @@ std::uint32_t ms_without_key = 0;  // the clock's advances since a key was last 
     std::abort();
 }
 
-void push(ScriptedKey key) {
+void push(BiosKey key) {
     if (script_size == script_capacity) fail("the key script overfilled the queue");
-    script[(script_head + script_size) % script_capacity] =
-        BiosKey{static_cast<std::uint8_t>(key.character), static_cast<std::uint8_t>(key.scan_code),
-                key.ctrl != 0};
+    script[(script_head + script_size) % script_capacity] = key;
     ++script_size;
 }
 
@@ -98,7 +96,7 @@ void reset_headless_host() {
     ms_without_key = 0;
 }
 
-void headless_push_key(ScriptedKey key) {
+void headless_push_key(BiosKey key) {
     attached = true;
     push(key);
 }
@@ -137,29 +135,32 @@ void headless_set_clock_watcher(ClockWatcher watcher) {
 
 // The host's side. There is no screen to take over: the test reads the cells
 // where the game writes them.
-std::int32_t host_start(std::span<const std::uint8_t, video_bytes>, const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes>, const ConsoleStart&,
+                        const char*& error_text) {
     error_text = "";
-    return terminal_started;
+    return console_started;
 }
 
 void host_stop() {}
 
-std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
-    if (keys.empty()) return 0;
+// The stand-in has no window to be too small: every key is seen.
+HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    if (keys.empty()) return {};
     if (script_size == 0) {
         if (timeout_ms >= 0) {
             host_sleep_ms(static_cast<std::uint32_t>(timeout_ms));
-            return 0;
+            return {};
         }
         if (key_source == nullptr) fail("the key script ran out");
-        const ScriptedKey next = key_source();
-        if (next.scan_code < 0) fail("the key script has no key for this read");
+        const BiosKey next = key_source();
+        if (next.scan_code == no_scripted_key.scan_code)
+            fail("the key script has no key for this read");
         push(next);
     }
     keys[0] = pop();
     ++key_reads;
     ms_without_key = 0;
-    return 1;
+    return {1, false};
 }
 
 void host_show_cursor(bool visible) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/glyphs.h"
+
 namespace console::terminal {
 
 // PC colours count blue, green, red from the low bit up; terminal colours
@@ -65,5 +67,11 @@ struct TerminalCapabilities {
     bool utf8 = false;                      // glyphs as UTF-8, else ASCII stand-ins
     ExpandCapability expand = nullptr;
 };
+
+// What the terminal shows for a CP437 byte: its glyph in UTF-8, or the ASCII
+// stand-in.
+inline std::string_view glyph_text(const TerminalCapabilities& terminal, std::uint8_t character) {
+    return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
+}
 
 }  // namespace console::terminal

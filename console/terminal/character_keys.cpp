@@ -63,14 +63,14 @@ std::uint8_t shifted(std::uint8_t character) {
     return character;
 }
 
-// The byte a terminal in plain mode sends for character with Ctrl: the
-// control code of a letter and of @ [ \ ] ^ _, NUL for the space bar; other
-// characters stay themselves.
+// The byte a terminal in plain mode sends for character with Ctrl: what the
+// PC gives for its key, NUL for the space bar; characters whose key gives
+// none stay themselves.
 std::uint8_t with_ctrl(std::uint8_t character) {
     if (character == ' ') return 0;
-    if ((character >= '@' && character <= '_') || (character >= 'a' && character <= 'z'))
-        return static_cast<std::uint8_t>(character & 0x1F);
-    return character;
+    const std::int32_t code =
+        ctrl_character(scan_code_of_character(static_cast<char>(character)), character);
+    return code < 0 ? character : static_cast<std::uint8_t>(code);
 }
 
 bool key_of_character(std::int32_t code, std::int32_t shifted_code, std::int32_t modifier_field,
@@ -130,8 +130,8 @@ BiosKey key_of_byte(std::uint8_t byte) {
 
 BiosKey with_modifiers(std::uint8_t character, std::uint8_t scan_code, std::uint8_t modifiers) {
     BiosKey key{character, scan_code, (modifiers & modifier_ctrl) != 0};
-    if (key.ctrl && character == 13) key.character = ctrl_enter_character;
-    if (key.ctrl && character == 8) key.character = ctrl_backspace_character;
+    if (key.ctrl && (scan_code == scan_enter || scan_code == scan_backspace))
+        key.character = static_cast<std::uint8_t>(ctrl_character(scan_code, character));
     if ((modifiers & (modifier_alt | modifier_meta)) != 0) key.character = 0;
     return key;
 }

@@ -121,7 +121,15 @@ bool names_24bit(const char* colorterm) {
            (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
+bool is_screen_entry(std::string_view term) {
+    return term == "screen" || term.starts_with("screen-") || term.starts_with("screen.");
+}
+
 }  // namespace
+
+bool colorterm_speaks_for(const char* term, std::int32_t colour_count) {
+    return colour_count >= 256 && !is_screen_entry(term != nullptr ? term : "");
+}
 
 bool wants_exact_colours(ColourChoice chosen, const char* qbd_colours, const char* colorterm,
                          bool says_24bit) {

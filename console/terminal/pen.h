@@ -35,6 +35,16 @@ struct Pen {
 bool wants_exact_colours(ColourChoice chosen, const char* qbd_colours, const char* colorterm,
                          bool says_24bit);
 
+// Whether COLORTERM speaks for the terminal that term (TERM) names, whose
+// description has colour_count colours. The terminals that set COLORTERM
+// describe themselves with 256 colours or more (xterm-256color); a program
+// between them and the game passes it on under an entry of its own. GNU
+// screen's entries ("screen", "screen-256color", "screen.xterm-256color")
+// show no 24-bit colour, whatever they are run in; an entry of fewer than
+// 256 colours (linux, xterm-16color) has its own colours. term may be
+// nullptr.
+bool colorterm_speaks_for(const char* term, std::int32_t colour_count);
+
 // Takes the terminal's colour capabilities. With exact_colours every PC
 // colour goes out as its VGA colour: through setaf and setab where they take
 // 0xRRGGBB and show that colour, else as a 24-bit SGR. Otherwise colours are

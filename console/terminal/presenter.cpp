@@ -68,13 +68,14 @@ Pen pen{};
 
 // The screen's edge in a larger window is drawn once after each clear,
 // since nothing else paints there.
-bool edge_shown = false;    // since the terminal was last cleared
-bool size_measured = true;  // an assumed size may be larger than the terminal is
+bool edge_shown = false;     // since the terminal was last cleared
+std::string_view edge_keys;  // the keys line below it
+bool size_measured = true;   // an assumed size may be larger than the terminal is
 
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
     if (is_blank_byte(character)) return blank;
-    return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
+    return glyph_text(terminal, character);
 }
 
 // A clear leaves blanks that look as the game's black ones: it paints the
@@ -276,8 +277,10 @@ void show_notice() {
 
 }  // namespace
 
-void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink) {
+void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink,
+                     std::string_view keys_line) {
     terminal = capabilities;
+    edge_keys = keys_line;
     output_sink = sink;
     cursor_moves_setup(capabilities);
     pen_setup(capabilities);
@@ -349,7 +352,7 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         paint_cell(video, index);
     }
     if (terminal.clear_all != nullptr && !edge_shown && size_measured)
-        edge_shown = put_screen_edge(terminal, window, pen, cursor, put);
+        edge_shown = put_screen_edge(terminal, window, edge_keys, pen, cursor, put);
     std::copy(video.begin(), video.end(), presented.begin());
     presented_valid = true;
     if (cursor_visible) go_to(video, 0, 0);

@@ -13,9 +13,11 @@
 
 namespace console::terminal {
 
-// Takes the terminal's capabilities and where frames go. The terminal's
+// Takes the terminal's capabilities, where frames go, and the keys line the
+// screen's edge names (static text, or empty for none). The terminal's
 // contents count as unknown and its cursor as hidden.
-void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink);
+void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink,
+                     std::string_view keys_line = {});
 
 // The terminal's size now, measured when the terminal itself reported it
 // (else assumed). Any change repaints everything at the next frame; below

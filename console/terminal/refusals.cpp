@@ -42,6 +42,7 @@ const char* guard_refusal(std::int32_t guard_status) {
 }
 
 const char* terminfo_refusal(TerminfoLoad load) {
+    if (load == TerminfoLoad::not_set) return "TERM is not set";
     if (load == TerminfoLoad::hardcopy)
         return "this hardcopy terminal cannot hold a screen; check TERM";
     if (out_of_descriptors()) return "too many open files to read the terminal's description";

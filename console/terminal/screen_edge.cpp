@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/glyphs.h"
 #include "console/video_cells.h"
 
 namespace console::terminal {
@@ -14,16 +13,12 @@ constexpr std::uint8_t edge_attribute = 0x08;  // dark grey on black
 constexpr std::uint8_t edge_down = 0xB3;       // the PC's line-drawing glyphs
 constexpr std::uint8_t edge_across = 0xC4;
 constexpr std::uint8_t edge_corner = 0xD9;
-constexpr std::string_view keys_line = "arrows move   q quits   Ctrl-Z suspends";
-
-std::string_view glyph_of(const TerminalCapabilities& terminal, std::uint8_t character) {
-    return terminal.utf8 ? cp437_utf8(character) : cp437_ascii_text(character);
-}
 
 }  // namespace
 
-bool put_screen_edge(const TerminalCapabilities& terminal, const TerminalWindow& window, Pen& pen,
-                     CursorPosition& cursor, void (*put)(std::string_view)) {
+bool put_screen_edge(const TerminalCapabilities& terminal, const TerminalWindow& window,
+                     std::string_view keys, Pen& pen, CursorPosition& cursor,
+                     void (*put)(std::string_view)) {
     const bool right = window.columns > screen_columns;
     const bool below = window.rows > screen_rows;
     if (!right && !below) return false;
@@ -44,14 +39,14 @@ bool put_screen_edge(const TerminalCapabilities& terminal, const TerminalWindow&
     switch_pen(pen, look_of(edge_down, edge_attribute), put);
     if (right)
         for (std::int32_t row = 0; row < screen_rows; ++row)
-            put_at(row, screen_columns, glyph_of(terminal, edge_down), 1);
+            put_at(row, screen_columns, glyph_text(terminal, edge_down), 1);
     if (below) {
         for (std::int32_t column = 0; column < screen_columns; ++column)
-            put_at(screen_rows, column, glyph_of(terminal, edge_across), 1);
-        if (right) put_at(screen_rows, screen_columns, glyph_of(terminal, edge_corner), 1);
+            put_at(screen_rows, column, glyph_text(terminal, edge_across), 1);
+        if (right) put_at(screen_rows, screen_columns, glyph_text(terminal, edge_corner), 1);
     }
-    if (window.rows > screen_rows + 1)
-        put_at(screen_rows + 1, 0, keys_line, static_cast<std::int32_t>(keys_line.size()));
+    if (window.rows > screen_rows + 1 && !keys.empty())
+        put_at(screen_rows + 1, 0, keys, static_cast<std::int32_t>(keys.size()));
     cursor = CursorPosition{};
     return true;
 }

@@ -21,9 +21,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/colour_choice.h"
 #include "console/emulated_pc/host.h"
-#include "console/small_window.h"
+#include "console/key_collector.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
@@ -141,21 +140,37 @@ void prepare_set_up_and_restore(const TerminalModes& modes, const TerminalCapabi
     assert(kept);  // both are no larger than what is kept for them
 }
 
+// The game's keys, and the terminal's own: Ctrl-Z hands it to the shell.
+std::array<char, screen_columns> keys_line{};
+
+std::string_view keys_line_of(const ConsoleStart& start) {
+    constexpr std::string_view own = "   Ctrl-Z suspends";
+    if (start.keys_line.empty()) return {};
+    const std::size_t length = std::min(start.keys_line.size() + own.size(), keys_line.size());
+    const std::size_t game = std::min(start.keys_line.size(), length);
+    std::copy_n(start.keys_line.begin(), game, keys_line.begin());
+    std::copy_n(own.begin(), length - game, keys_line.begin() + static_cast<std::ptrdiff_t>(game));
+    return {keys_line.data(), length};
+}
+
 // Hands the terminal's description to the presenter and the key decoder and
 // prepares set-up and restore. False when the terminal cannot place its
 // cursor.
-[[nodiscard]] bool take_capabilities() {
+[[nodiscard]] bool take_capabilities(const ConsoleStart& start) {
     forget_terminfo_strings();
     TerminalCapabilities found = read_presenter_capabilities();
     found.utf8 = utf8_locale();
     // A terminal without colours gets none, whatever COLORTERM says.
+    const char* colorterm = colorterm_speaks_for(std::getenv("TERM"), found.colour_count)
+                                ? std::getenv("COLORTERM")
+                                : nullptr;
     found.exact_colours =
-        found.colour_count >= 8 && wants_exact_colours(chosen_colours(), std::getenv("QBD_COLOURS"),
-                                                       std::getenv("COLORTERM"), found.says_24bit);
+        found.colour_count >= 8 &&
+        wants_exact_colours(start.colours, std::getenv("QBD_COLOURS"), colorterm, found.says_24bit);
     if (!cursor_addressable(found)) return false;
     const TerminalModes modes = choose_modes(found);
     grow_expansion_buffers(found);
-    presenter_setup(found, write_frame);
+    presenter_setup(found, write_frame, keys_line_of(start));
     set_up_key_decoder(found.utf8);
     prepare_set_up_and_restore(modes, found);
     return true;
@@ -206,18 +221,25 @@ void paint_whole() {
 
 /*
  * After a continue: the terminal taken again is painted whole, since the
- * shell may have used it meanwhile. A terminal that refuses raw mode now is
- * gone: the game ends as at a hang-up.
+ * shell may have used it meanwhile. In the background the game stops again
+ * until the shell continues it once more: by fg it is then in the
+ * foreground, by bg it stops once more. A terminal that refuses raw mode now
+ * is gone: the game ends as at a hang-up.
  */
 void take_terminal_back_and_paint() {
-    switch (take_terminal_back()) {
-        case TakenBack::taken:
-            paint_whole();
-            break;
-        case TakenBack::background:
-            break;
-        case TakenBack::refused:
-            end_by_signal(SIGHUP);
+    for (;;) {
+        switch (take_terminal_back()) {
+            case TakenBack::taken:
+                paint_whole();
+                return;
+            case TakenBack::background:
+                stop_in_background();
+                if (!take_continue()) return;  // not stopped: a later continue tries again
+                if (const int ending = ending_signal(); ending != 0) end_by_signal(ending);
+                break;
+            case TakenBack::refused:
+                end_by_signal(SIGHUP);
+        }
     }
 }
 
@@ -246,19 +268,11 @@ void handle_signals() {
     if (take_resize() && terminal_taken()) query_size();
 }
 
-// The wait in progress puts its keys here. It reads only while keys has
-// queue_reserve free places, more than one read can bring, so a key always
-// finds room. While the notice shows, the hidden game gets no keys at all.
-std::span<BiosKey> wait_keys;
-std::size_t keys_taken = 0;
-bool quit_asked = false;
-
+// Keys go to the wait in progress, marked unseen while the notice hides the
+// game. It reads only while the wait has queue_reserve free places, more than
+// one read can bring, so a key always finds room.
 void take_key(BiosKey key) {
-    if (presenter_too_small()) {
-        if (quits_small_window(key)) quit_asked = true;
-        return;
-    }
-    if (keys_taken < wait_keys.size()) wait_keys[keys_taken++] = key;
+    static_cast<void>(collect_key(key, presenter_too_small()));
 }
 
 std::int64_t ms_since(std::int64_t then_ms) {
@@ -289,10 +303,8 @@ namespace console {
 
 using namespace console::terminal;
 
-std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
-    wait_keys = keys;
-    keys_taken = 0;
-    quit_asked = false;
+HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    begin_collecting(keys);
     handle_signals();
     if (terminal_taken()) present();
     std::int32_t timeout = take_missed_wake() ? 0 : timeout_ms;
@@ -312,46 +324,46 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
     if (key_decoder_pending() && ms_since(last_input_ms) >= escape_delay)
         escape_timeout_passed(take_key);
     handle_signals();
-    wait_keys = {};
-    return quit_asked ? host_quit : static_cast<std::int32_t>(keys_taken);
+    return end_collecting();
 }
 
 void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
-std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const char*& error_text) {
-    if (active) return terminal_started;
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const ConsoleStart& start,
+                        const char*& error_text) {
+    if (active) return console_started;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error_text = "standard input and output must be a terminal";
-        return terminal_missing;
+        return console_missing;
     }
     if (break_handler_refused_at_start()) {
         error_text = "cannot watch for breaks";
-        return terminal_unguarded;
+        return console_unguarded;
     }
     if (const std::int32_t guarded = install_terminal_guard(); guarded != guard_installed) {
         error_text = guard_refusal(guarded);
-        return terminal_unguarded;
+        return console_unguarded;
     }
     std::setlocale(LC_CTYPE, "");
     tzset();  // the time of day's zone, loaded now rather than in the first delay
     if (const TerminfoLoad load = load_terminfo(); load != TerminfoLoad::loaded) {
         error_text = terminfo_refusal(load);  // with the descriptors still held
         remove_terminal_guard();
-        return load == TerminfoLoad::hardcopy ? terminal_no_screen : terminal_unknown;
+        return load == TerminfoLoad::hardcopy ? console_no_screen : console_unknown;
     }
     if (!save_shell_modes()) {
         unload_terminfo();
         remove_terminal_guard();
         error_text = "cannot read the terminal's modes";
-        return terminal_no_screen;
+        return console_no_screen;
     }
-    if (!take_capabilities()) {
+    if (!take_capabilities(start)) {
         unload_terminfo();
         remove_terminal_guard();
         error_text = "this terminal cannot place its cursor";
-        return terminal_unaddressable;
+        return console_unaddressable;
     }
     shown_cells = cells.data();
     cursor_wanted = false;  // enter_terminal hides it
@@ -359,12 +371,12 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
         unload_terminfo();
         remove_terminal_guard();
         error_text = "the terminal refuses the modes the game needs";
-        return terminal_no_screen;
+        return console_no_screen;
     }
     active = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
-    return terminal_started;
+    return console_started;
 }
 
 void host_stop() {

@@ -88,6 +88,10 @@ void stop_for_shell() {
     sigaction(SIGTSTP, &ours, nullptr);
 }
 
+void stop_in_background() {
+    kill(0, SIGTTOU);
+}
+
 TakenBack take_terminal_back() {
     if (terminal_in_background()) {
         taken = false;  // the shell has put its own modes back

@@ -49,4 +49,11 @@ enum class TakenBack {
 // finds the game in the foreground.
 TakenBack take_terminal_back();
 
+// A game continued in the background (bg) stops again, as a program that
+// wants the terminal does: SIGTTOU to its process group, so that the shell
+// marks the job stopped and its fg, which continues only a stopped job,
+// continues it. Returns once continued, or at once where the system does
+// not stop the group (an orphaned one, SIGTTOU ignored).
+void stop_in_background();
+
 }  // namespace console::terminal

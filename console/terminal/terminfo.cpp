@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "console/terminal/capability_text.h"
@@ -35,12 +36,21 @@ bool flag(const char* name) {
 
 }  // namespace
 
+/*
+ * setupterm reports a TERM that is unset, empty or longer than any name it
+ * takes as it does a missing database. Whether the database is there is
+ * told by a description that every one holds.
+ */
 TerminfoLoad load_terminfo() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return TerminfoLoad::not_set;
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) == 0) return TerminfoLoad::loaded;
-    return status == 1  ? TerminfoLoad::hardcopy
-           : status < 0 ? TerminfoLoad::no_database
-                        : TerminfoLoad::unknown;
+    if (status == 1) return TerminfoLoad::hardcopy;
+    if (status == 0) return TerminfoLoad::unknown;
+    if (setupterm("dumb", STDOUT_FILENO, &status) != 0) return TerminfoLoad::no_database;
+    unload_terminfo();
+    return TerminfoLoad::unknown;
 }
 
 void unload_terminfo() {

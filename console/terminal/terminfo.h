@@ -16,6 +16,7 @@ namespace console::terminal {
 // What load_terminfo found, as setupterm tells it.
 enum class TerminfoLoad : std::uint8_t {
     loaded,
+    not_set,      // TERM is unset or empty
     unknown,      // no description of that name (or none could be read)
     hardcopy,     // a printing terminal: no screen to hold the game
     no_database,  // no terminfo database at all

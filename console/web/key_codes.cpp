@@ -1,5 +1,6 @@
 #include "console/web/key_codes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -8,18 +9,6 @@
 namespace console::web {
 
 namespace {
-
-// The control codes the PC gives for Ctrl with a key that is not a letter.
-std::uint8_t control_character(std::uint8_t scan_code, char32_t text) {
-    if ((text >= U'a' && text <= U'z') || (text >= U'A' && text <= U'Z'))
-        return static_cast<std::uint8_t>(text & 0x1F);
-    if (scan_code == scan_enter) return ctrl_enter_character;
-    if (scan_code == scan_backspace) return ctrl_backspace_character;
-    if (scan_code == scan_escape) return 27;
-    for (const ControlKey& control : ctrl_punctuation)
-        if (control.scan_code == scan_code) return control.character;
-    return 0;
-}
 
 std::uint8_t plain_character(std::uint8_t scan_code, char32_t text) {
     switch (scan_code) {
@@ -51,8 +40,12 @@ std::uint8_t scan_code_of(std::string_view code) {
 BiosKey bios_key_of(std::uint8_t scan_code, KeyDetails details) {
     BiosKey key{0, scan_code, details.ctrl};
     if (details.alt) return key;
-    key.character = details.ctrl ? control_character(scan_code, details.text)
-                                 : plain_character(scan_code, details.text);
+    const std::uint8_t plain = plain_character(scan_code, details.text);
+    // A letter's text names the letter, whatever key types it.
+    const auto letter = details.text < 128 ? static_cast<std::uint8_t>(details.text) : plain;
+    key.character = details.ctrl
+                        ? static_cast<std::uint8_t>(std::max(ctrl_character(scan_code, letter), 0))
+                        : plain;
     return key;
 }
 

@@ -102,5 +102,9 @@ add_custom_command(OUTPUT ${qbd_service_worker}
   COMMENT "Naming the offline cache after this build")
 add_custom_target(qbd_site ALL DEPENDS ${qbd_service_worker})
 
+# The manual page the page shows is the one docs/ writes.
+add_subdirectory(${PROJECT_SOURCE_DIR}/docs ${PROJECT_BINARY_DIR}/docs)
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
+
 # The page as a player meets it, in headless Chromium: the web preset's tests.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web ${PROJECT_BINARY_DIR}/tests/web)

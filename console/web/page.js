@@ -20,9 +20,6 @@
 
   // A cell is 1.25 em high; its width is the font's.
   const lineHeight = 1.25;
-  // Columns 72 to 79 of the top rows hold the found animation and its hearts;
-  // only the text before them is read out.
-  const spokenColumns = 72;
   // A touch that travels this far (CSS px) is a swipe, a shorter one a tap.
   const swipeDistance = 24;
   // The board: the rows below the three of the header, and the robot on it,
@@ -69,6 +66,9 @@
   // The page's half of the PC services, handed to each run as Module.qbdPage.
   const page = {
     shown: null,
+    // The game says which columns of the top rows hold its text as it
+    // starts; the found animation and its hearts after them are not read out.
+    spokenColumns: 0,
     items: null,  // the bytes of the item file the program reads, or null
     fresh: true,  // nothing of this run shown yet
     keys: [],
@@ -96,7 +96,7 @@
           if (!this.fresh && cells[i] === this.shown[i] && cells[i + 1] === this.shown[i + 1])
             continue;
           changed = true;
-          if (column < spokenColumns) lastSpoken = column;
+          if (column < this.spokenColumns) lastSpoken = column;
           if (row >= boardTop) boardChanges.push(i >> 1);
         }
         if (!changed) continue;
@@ -137,6 +137,7 @@
         this.robot = from === this.robot && isBlank(from) && isRobot(to) ? to : null;
       }
     },
+    start(textColumns) { this.spokenColumns = textColumns; },
     sleep(timeoutMs, wakeUp) {
       this.wakeUp = wakeUp;
       this.forKey = timeoutMs < 0;

@@ -3,6 +3,9 @@
 // every run as Module.qbdPage. Each entry stays a function expression, as
 // emscripten names library functions by rewriting that keyword.
 mergeInto(LibraryManager.library, {
+  qbd_page_start: function(textColumns) {
+    Module["qbdPage"].start(textColumns);
+  },
   qbd_page_show: function(cells, bytes) {
     Module["qbdPage"].show(HEAPU8.subarray(cells, cells + bytes));
   },

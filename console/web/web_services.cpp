@@ -17,6 +17,7 @@
 // The page's side, in web_library.js. qbd_page_sleep is the one call that
 // suspends the program.
 extern "C" {
+void qbd_page_start(std::int32_t text_columns);
 void qbd_page_show(const std::uint8_t* cells, std::int32_t bytes);
 void qbd_page_sleep(std::int32_t timeout_ms);  // -1: until a key comes
 std::int32_t qbd_page_next_key();              // -1 when none is held
@@ -117,13 +118,15 @@ EMSCRIPTEN_KEEPALIVE std::int32_t qbd_packed_text_shift() {
 
 namespace console {
 
-// The page is always there: nothing to set up, and nothing to put back but
-// the last look of the screen.
-std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const char*& error_text) {
+// The page is always there: nothing to set up but what it reads out, and
+// nothing to put back but the last look of the screen.
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const ConsoleStart& start,
+                        const char*& error_text) {
     error_text = "";
     web::cells = given.data();
     web::active = true;
-    return terminal_started;
+    qbd_page_start(start.text_columns);
+    return console_started;
 }
 
 void host_stop() {
@@ -132,11 +135,12 @@ void host_stop() {
     web::active = false;
 }
 
-std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+// The page fits itself to its window: the game is always seen.
+HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
     if (web::active) qbd_page_show(web::cells, video_bytes);
-    if (const std::int32_t taken = web::take_page_keys(keys); taken > 0) return taken;
+    if (const std::int32_t taken = web::take_page_keys(keys); taken > 0) return {taken, false};
     qbd_page_sleep(timeout_ms);
-    return web::take_page_keys(keys);
+    return {web::take_page_keys(keys), false};
 }
 
 // A page has no text cursor to shape: the game hides it while it plays and

@@ -14,6 +14,7 @@
 
 #include "console/emulated_pc/host.h"
 #include "console/glyphs.h"
+#include "console/key_collector.h"
 #include "console/small_window.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/colour_table.h"
@@ -56,15 +57,11 @@ bool cursor_shown = false;
 std::array<CHAR_INFO, screen_cells> frame{};
 
 // A held key comes as one record with its repeat count; the PC queued each
-// repeat. What the queue had no room for waits here, and no record is read
+// repeat. What the wait had no room for waits here, and no record is read
 // until it is all queued.
 BiosKey held_key{};
+bool held_unseen = false;  // struck while the notice hid the game
 std::int32_t held_repeats = 0;
-
-// The wait in progress puts its keys here.
-std::span<BiosKey> wait_keys;
-std::size_t keys_taken = 0;
-bool quit_asked = false;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
@@ -173,23 +170,18 @@ void fit_window() {
 }
 
 void queue_held_keys() {
-    while (held_repeats > 0 && keys_taken < wait_keys.size()) {
-        wait_keys[keys_taken++] = held_key;
-        --held_repeats;
-    }
+    while (held_repeats > 0 && collect_key(held_key, held_unseen)) --held_repeats;
 }
 
+// While the notice hides the game its keys go on, marked unseen.
 void take_key(const KEY_EVENT_RECORD& key) {
     BiosKey keystroke{};
     if (!translate_key({key.bKeyDown != 0, key.wVirtualKeyCode, key.wVirtualScanCode,
                         static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState},
                        keystroke))
         return;
-    if (!room) {  // the hidden game gets no keys at all
-        if (quits_small_window(keystroke)) quit_asked = true;
-        return;
-    }
     held_key = keystroke;
+    held_unseen = !room;
     held_repeats = std::max<std::int32_t>(key.wRepeatCount, 1);
     queue_held_keys();
 }
@@ -209,7 +201,7 @@ void take_record(const INPUT_RECORD& record) {
 // queue cannot take stays in the console's input buffer.
 void read_input() {
     DWORD pending = 0;
-    while (held_repeats == 0 && keys_taken < wait_keys.size() &&
+    while (held_repeats == 0 && collecting_room() > 0 &&
            GetNumberOfConsoleInputEvents(saved.input, &pending) != 0 && pending > 0) {
         INPUT_RECORD record{};
         DWORD count = 0;
@@ -304,16 +296,15 @@ using namespace console::windows;
  * signalled. Without room for keys the input stays unread and the wait just
  * sleeps.
  */
-std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
-    wait_keys = keys;
-    keys_taken = 0;
-    quit_asked = false;
+HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
+    begin_collecting(keys);
     present();
     const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
     queue_held_keys();
-    if (held_repeats > 0 || keys_taken == keys.size()) {
+    const std::size_t room_left = collecting_room();
+    if (held_repeats > 0 || room_left == 0) {
         Sleep(timeout == INFINITE ? 10 : timeout);
-    } else if (keys_taken == 0) {
+    } else if (room_left == keys.size()) {
         const DWORD woken = WaitForSingleObject(saved.input, timeout);
         if (woken == WAIT_OBJECT_0) {
             read_input();
@@ -321,19 +312,19 @@ std::int32_t host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
             end_console_session();  // the console is gone
         }
     }
-    wait_keys = {};
-    return quit_asked ? host_quit : static_cast<std::int32_t>(keys_taken);
+    return end_collecting();
 }
 
 void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
-std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const char*& error_text) {
-    if (taken != 0) return terminal_started;
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const ConsoleStart&,
+                        const char*& error_text) {
+    if (taken != 0) return console_started;
     if (!get_saved_console()) {
-        error_text = "standard input and output must be a terminal";
-        return terminal_missing;
+        error_text = "standard input and output must be a console";
+        return console_missing;
     }
     screen =
         CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -342,7 +333,7 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
         CloseHandle(saved.output);
         saved.output = INVALID_HANDLE_VALUE;
         error_text = "the console cannot give the game a screen buffer of its own";
-        return terminal_no_screen;
+        return console_no_screen;
     }
     // The crash paths first, then the console's modes.
     game_cells = given.data();
@@ -358,14 +349,14 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
     if (SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT) == 0) {
         host_stop();
         error_text = "the console will not hand the game its keys";
-        return terminal_missing;
+        return console_missing;
     }
     // Setting the colours may shrink the window; fit_window comes next.
     saved.colours_shared = give_pc_colours(screen, saved.output, saved.colours);
     if (SetConsoleActiveScreenBuffer(screen) == 0) {
         host_stop();
         error_text = "the console cannot show the game's screen buffer";
-        return terminal_no_screen;
+        return console_no_screen;
     }
     fit_window();
     SetConsoleTitleW(L"quillbarrowdance");  // the game's name on the window and the taskbar
@@ -373,7 +364,7 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
     notice_shown = false;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
-    return terminal_started;
+    return console_started;
 }
 
 void host_stop() {

@@ -58,10 +58,6 @@ def disk(folder, items):
 class BareBoot(dosbox_test.DosEdition):
     """The booted game; boot() is the BIOS's, in a subclass."""
 
-    test_command_lines_and_item_files = None
-    test_the_zip_unpacked_plays = None
-    test_a_screen_not_in_colour_text_mode_is_refused = None
-
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-bare-"))
         self.addCleanup(shutil.rmtree, self.folder, True)
@@ -110,6 +106,21 @@ class BareBoot(dosbox_test.DosEdition):
                 self.assertRegex(rows[at + 1], "^" + why)
                 self.assertEqual(rows[at + 2:at + 4], ["", ENDED])
                 self.box.close()
+
+
+# The DOS edition's players that need no DOS. Every other case of it (the
+# command line, the environment, the ZIP, the probes, the screen modes)
+# stays with DOS, and so does a case it gains until it is named here.
+SHARED_PLAYERS = {
+    "test_title_cell_for_cell_as_the_unix_edition_shows_it",
+    "test_play_a_step_a_touch_the_edge_and_q",
+    "test_a_plain_c_is_ignored_and_ctrl_c_quits",
+    "test_kitten_found_at_its_times_then_n",
+    "test_keys_typed_during_the_animation_wait_their_turn",
+}
+for _name in dir(dosbox_test.DosEdition):
+    if _name.startswith("test_") and _name not in SHARED_PLAYERS:
+        setattr(BareBoot, _name, None)
 
 
 class OnQemu(BareBoot):

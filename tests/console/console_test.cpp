@@ -129,7 +129,7 @@ TEST_F(Console, WaitKeyReturnsKeysInTheOrderStruck) {
     console::headless_push_key({'q', 0x10, 0});
     console::headless_push_key({3, 0x2E, 1});
     console::headless_push_key({0, 0x48, 0});
-    console::headless_push_key({static_cast<char>(0xE0), 0xE0, 0});
+    console::headless_push_key({0xE0, 0xE0, false});
     const console::KeyEvent first = console::wait_key();
     EXPECT_EQ(first.character, 'q');
     EXPECT_EQ(first.scan_code, 0x10);
@@ -146,7 +146,7 @@ TEST_F(Console, WaitKeyReturnsKeysInTheOrderStruck) {
     EXPECT_EQ(console::headless_key_reads(), 4);
 }
 
-console::ScriptedKey no_key() {
+console::BiosKey no_key() {
     return console::no_scripted_key;
 }
 

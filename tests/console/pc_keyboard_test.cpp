@@ -1,5 +1,5 @@
-// The PC keyboard's one table: the US keyboard's set 1 codes, the control
-// codes Ctrl gives, and the game's quit keys.
+// The PC keyboard's one table: the US keyboard's set 1 codes and the control
+// codes Ctrl gives.
 #include "console/pc_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -85,27 +85,33 @@ TEST(PcKeyboard, NamedCodesAreThePcs) {
     EXPECT_EQ(console::scan_c, scan_code_of_character('c'));
 }
 
-struct QuitCase {
-    std::int32_t scan_code;
-    bool ctrl;
-    bool quits;
+// What a key gives with Ctrl: the one rule every host's key table uses.
+struct CtrlCase {
+    std::uint8_t scan_code;
+    std::uint8_t character;  // what the key gives without Ctrl
+    std::int32_t with_ctrl;
     const char* why;
 };
 
-constexpr auto quit_cases = std::to_array<QuitCase>({
-    {0x10, false, true, "q"},
-    {0x10, true, true, "Ctrl-Q: q with any modifier"},
-    {0x2E, true, true, "Ctrl-C"},
-    {0x2E, false, false, "a plain c"},
-    {0x1E, true, false, "Ctrl-A"},
-    {0x03, true, false, "Ctrl-C's character code is no scan code"},
-    {-112, false, false, "a sign-extended byte with q's low bits"},
+constexpr auto ctrl_cases = std::to_array<CtrlCase>({
+    {0x2E, 'c', 3, "Ctrl-C"},
+    {0x2E, 'C', 3, "Ctrl-Shift-C"},
+    {0x10, 'a', 1, "a letter by its character, wherever its key lies"},
+    {0x1C, 13, 10, "Ctrl-Enter"},
+    {0x0E, 8, 127, "Ctrl-Backspace"},
+    {0x01, 27, 27, "Ctrl-Esc"},
+    {0x03, '2', 0, "Ctrl-2 is Ctrl-@"},
+    {0x1A, '[', 0x1B, "Ctrl-["},
+    {0x0C, '_', 0x1F, "Ctrl-_"},
+    {0x02, '1', -1, "a digit gives none"},
+    {0x0F, 9, -1, "Tab gives none"},
+    {0x48, 0, -1, "an arrow gives none"},
 });
 
-TEST(PcKeyboard, QuitKeysAreQAndCtrlC) {
-    for (const QuitCase& c : quit_cases) {
+TEST(PcKeyboard, CtrlGivesTheControlCodeOfTheKey) {
+    for (const CtrlCase& c : ctrl_cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(console::is_quit_key(c.scan_code, c.ctrl), c.quits);
+        EXPECT_EQ(console::ctrl_character(c.scan_code, c.character), c.with_ctrl);
     }
 }
 

@@ -9,7 +9,7 @@
 
 int main() {
     const char* error_text = "";
-    if (console::start_terminal(error_text) != 0) return 1;
+    if (console::start_console({}, error_text) != console::console_started) return 1;
     console::clear_screen();
     console::set_cursor(0);
     for (std::int32_t code = 0; code < 256; ++code)

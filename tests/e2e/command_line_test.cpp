@@ -172,6 +172,17 @@ const std::vector<OptionCase> option_cases = {
      true,
      2,
      "C"},
+    // In UTF-8 a byte that is no part of a character: a lone 0x9B (an 8-bit
+    // CSI), a lead byte cut short, an overlong form, a surrogate; and the last
+    // C1 character, U+009F.
+    {"BytesOutsideUtf8ShownAsQuestionMarks",
+     {"\x9b"
+      "2J\xe2\x82X\xc0\xaf\xed\xa0\x80\xc2\x9fY\xf4\x90\x80\x80"},
+     Stream::err,
+     "quillbarrowdance: unexpected argument '?2J" + std::string(2, '?') + "X" +
+         std::string(6, '?') + "Y" + std::string(4, '?') + "'" + help_pointer,
+     true,
+     2},
     {"ItemsWithoutFile",
      {"--items"},
      Stream::err,
@@ -261,8 +272,8 @@ TEST(Options, KeepTheCharactersOfARefusedArgument) {
     };
     const Case cases[] = {
         {{"LC_ALL=", "LC_CTYPE=", "LANG=en_GB.utf8"},
-         "\xe2\x82\xac\xc3\xa9\xc2\x85",
-         "\xe2\x82\xac\xc3\xa9?"},
+         "\xe2\x82\xac\xc3\xa9\xc2\x85\xf0\x9f\x90\x88",
+         "\xe2\x82\xac\xc3\xa9?\xf0\x9f\x90\x88"},
         {{"LC_ALL=en_GB.ISO-8859-1"}, "\xe9\x85", "\xe9?"},
         {{"LC_ALL=", "LC_CTYPE=", "LANG="}, "\xe2\x82\xac", "\xe2?\xac"},
     };
@@ -284,6 +295,78 @@ TEST(Options, HelpTellsKeysOptionsAndItemFile) {
         EXPECT_NE(run.out.find(needed), std::string::npos) << needed;
     }
     for (const std::string& line : lines_of(run.out)) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// A refused item file is named as the player can read it: an empty
+// override by its variable, a name's stray bytes as "?".
+TEST(ItemLookup, RefusalsNameTheFileReadably) {
+    GameFolder folder;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string why;
+    };
+    const Case cases[] = {
+        {{},
+         {"nki\\classic.nki="},
+         "quillbarrowdance: nki\\classic.nki: the environment variable of this name is empty\n"},
+        {{"--items", "/nowhere/\x9b[2J.nki"},
+         {"LC_ALL=C.UTF-8"},
+         "quillbarrowdance: /nowhere/?[2J.nki: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Outcome run = run_plain(QBD_GAME_BINARY, c.arguments, folder.path(), c.environment);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, load_failure);
+        EXPECT_EQ(run.err, c.why);
+    }
+}
+
+// Every option the command line takes is named in the help's options, with
+// what it takes: each is taken (followed by --version, the run ends there
+// with status 0), and the help has a line for it.
+TEST(Options, HelpNamesEveryOptionTaken) {
+    GameFolder folder;
+    const Outcome help = run_plain(QBD_GAME_BINARY, {"--help"}, folder.path());
+    const std::string options = help.out.substr(help.out.find("Options:\n"));
+    struct Taken {
+        std::vector<std::string> arguments;
+        std::string named;  // the start of its line among the options, or a word on it
+    };
+    const Taken taken[] = {
+        {{"-h"}, "  -h, --help "},
+        {{"--help"}, "  -h, --help "},
+        {{"-V"}, "  -V, --version "},
+        {{"--version"}, "  -V, --version "},
+        {{"--items", "a.nki"}, "      --items FILE "},
+        {{"--items=a.nki"}, "      --items FILE "},
+        {{"--colours", "pc"}, "      --colours C "},
+        {{"--colours=terminal"}, "      --colours C "},
+        {{"--colours", "pc"}, " pc "},
+        {{"--colours", "terminal"}, " terminal "},
+    };
+    for (const Taken& t : taken) {
+        SCOPED_TRACE(t.arguments.front());
+        std::vector<std::string> arguments = t.arguments;
+        arguments.push_back("--version");
+        EXPECT_EQ(run_plain(QBD_GAME_BINARY, arguments, folder.path()).status, 0);
+        EXPECT_NE(options.find(t.named), std::string::npos) << options;
+    }
+}
+
+// An answer that cannot be written is a failure: on a full device the
+// status is 1, though the write itself only fails as the output is flushed.
+TEST(Options, AnswersToAFullDeviceEndWithStatusOne) {
+    for (const char* option : {"--version", "-V", "--help", "-h"}) {
+        SCOPED_TRACE(option);
+        int status = 0;
+        e2e::run_program(
+            {"sh", "-c", "exec \"$0\" \"$1\" >/dev/full 2>/dev/null", QBD_GAME_BINARY, option},
+            &status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
 }
 
 // ---- Which item file a run reads ----

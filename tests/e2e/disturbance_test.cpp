@@ -122,23 +122,30 @@ void PrintTo(const StopCase& c, std::ostream* out) {
 
 class Stops : public DisturbedGame, public testing::WithParamInterface<StopCase> {};
 
-// While stopped the terminal is the shell's again; resumed, the game's screen
-// comes back whole.
+// While stopped the terminal is the shell's again, as fully at the second
+// stop as at the first: the game's modes undone, the alternate screen left,
+// the cursor shown. Resumed, the game's screen comes back whole.
 TEST_P(Stops, KeepTheScreen) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
-    ASSERT_NO_FATAL_FAILURE(step_somewhere());
-    const e2e::Screen before = pane_->capture();
-    if (GetParam().typed) {
-        ASSERT_TRUE(pane_->send_keys({"C-z"}));
-    } else {
-        ASSERT_TRUE(pane_->signal_program(SIGTSTP));
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE(testing::Message() << "stop " << stop);
+        ASSERT_NO_FATAL_FAILURE(step_somewhere());
+        const e2e::Screen before = pane_->capture();
+        if (GetParam().typed) {
+            ASSERT_TRUE(pane_->send_keys({"C-z"}));
+        } else {
+            ASSERT_TRUE(pane_->signal_program(SIGTSTP));
+        }
+        ASSERT_TRUE(pane_->wait_until_stopped());
+        EXPECT_EQ(pane_->stops(), stop);
+        EXPECT_EQ(e2e::modes_of(pane_->stty_stopped()), e2e::modes_of(pane_->stty_before()));
+        EXPECT_EQ(pane_->pane_modes(), e2e::untouched_pane_modes);
+        EXPECT_TRUE(pane_->cursor_visible());
+        ASSERT_TRUE(pane_->resume());
+        EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
+            return same_game_screen(s, before);
+        })) << pane_->last_screen().text();
     }
-    ASSERT_TRUE(pane_->wait_until_stopped());
-    EXPECT_EQ(e2e::modes_of(pane_->stty_stopped()), e2e::modes_of(pane_->stty_before()));
-    ASSERT_TRUE(pane_->resume());
-    EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
-        return same_game_screen(s, before);
-    })) << pane_->last_screen().text();
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     pane_->send_text("q");
     expect_clean_exit();
@@ -194,22 +201,25 @@ INSTANTIATE_TEST_SUITE_P(Matrix, StoppedEnds,
                          });
 
 // A stopped game continued in the background (the shell's bg) leaves the
-// terminal to the shell: it neither takes it nor stops again for touching
-// it. Brought to the foreground (fg), it takes it and plays on.
-TEST_F(DisturbedGame, ContinuedInTheBackgroundWaitsForTheForeground) {
+// terminal to the shell and stops again, as a program that wants the
+// terminal does, so that the shell's fg, which continues only a stopped
+// job, can bring it back: it then takes the terminal and plays on.
+TEST_F(DisturbedGame, ContinuedInTheBackgroundStopsAgainForTheForeground) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     ASSERT_NO_FATAL_FAILURE(step_somewhere());
     const e2e::Screen before = pane_->capture();
     ASSERT_TRUE(pane_->send_keys({"C-z"}));
     ASSERT_TRUE(pane_->wait_until_stopped());
+    ASSERT_EQ(pane_->stops(), 1);
     ASSERT_TRUE(pane_->signal_job(SIGCONT));
-    const auto deadline = std::chrono::steady_clock::now() + 500ms;
-    while (pane_->job_state() != "background" && std::chrono::steady_clock::now() < deadline)
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (pane_->stops() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(pane_->job_state(), "background");
-    pane_->signal_job(SIGWINCH);  // something to wake the game's wait
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(pane_->job_state(), "background") << "stopped again by the terminal";
+    ASSERT_EQ(pane_->stops(), 2) << "still going on in the background";
+    ASSERT_TRUE(pane_->wait_until_stopped());
+    EXPECT_EQ(e2e::modes_of(pane_->stty_stopped()), e2e::modes_of(pane_->stty_before()))
+        << "the shell's terminal untouched";
+    EXPECT_EQ(pane_->pane_modes(), e2e::untouched_pane_modes);
     ASSERT_TRUE(pane_->resume());
     EXPECT_TRUE(pane_->wait_until([&](const e2e::Screen& s) {
         return same_game_screen(s, before);

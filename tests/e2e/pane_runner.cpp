@@ -3,14 +3,16 @@
 // state folder for the test to read:
 //   runner.pid, program.pid         process ids
 //   stty.before, stty.after         `stty -a` of the terminal around the run
-//   stopped, stty.stopped           while the program is stopped
+//   stopped, stty.stopped           while the program is stopped: its state,
+//                                   and `stty -a` as the program left it
+//   stops                           how many times it stopped
 //   status                          "exit N" or "signal N" once it ended
 // As a shell does, the runner takes the terminal back with its own modes when
-// the program stops. A stopped program is resumed (terminal handed back,
-// SIGCONT) when the runner gets SIGUSR1; one continued from outside (kill
-// %1 sends SIGCONT after its signal) goes on in the background, the terminal
-// staying the runner's. After the end the runner stays, so the pane can
-// still be read.
+// the program stops, once it has recorded the program's. A stopped program
+// is resumed (terminal handed back, SIGCONT) when the runner gets SIGUSR1;
+// one continued from outside (kill %1 sends SIGCONT after its signal) goes
+// on in the background, the terminal staying the runner's. After the end
+// the runner stays, so the pane can still be read.
 //
 // usage: pane_runner STATE_DIR WORKING_DIR|- [NAME=VALUE ...] -- PROGRAM [ARG ...]
 #include <fcntl.h>
@@ -137,25 +139,30 @@ int main(int argc, char** argv) {
     tcsetpgrp(STDIN_FILENO, child);
     write_state("program.pid", std::to_string(child) + "\n");
 
+    int stops = 0;
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WUNTRACED) < 0) continue;
         if (WIFSTOPPED(status)) {
             tcsetpgrp(STDIN_FILENO, getpgrp());
+            record_stty("stty.stopped");  // as the program left it
             tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
-            record_stty("stty.stopped");
+            write_state("stops", std::to_string(++stops) + "\n");
             write_state("stopped", "stopped\n");
             sigset_t wait_mask;
             sigprocmask(SIG_SETMASK, nullptr, &wait_mask);
             sigdelset(&wait_mask, SIGUSR1);
             sigdelset(&wait_mask, SIGCHLD);
             resume_asked = 0;
-            while (resume_asked == 0 && !changed(child, WEXITED | WCONTINUED))
+            // A continue followed at once by a stop leaves only the stop to
+            // see: it is then taken as the next one.
+            while (resume_asked == 0 && !changed(child, WEXITED | WCONTINUED | WSTOPPED))
                 sigsuspend(&wait_mask);
             if (resume_asked != 0) {
                 bring_to_foreground(child);
                 continue;
             }
+            if (changed(child, WEXITED | WSTOPPED)) continue;
             // Going on in the background until it ends or stops, or fg.
             write_state("stopped", "background\n");
             while (resume_asked == 0 && !changed(child, WEXITED | WSTOPPED)) sigsuspend(&wait_mask);

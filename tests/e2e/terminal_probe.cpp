@@ -21,6 +21,7 @@
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "game/keys.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     for (auto& line : log_lines) std::snprintf(line, sizeof line, "%40s", "");
     console::install_break_handlers();
     const char* error_text = "";
-    if (console::start_terminal(error_text) != 0) {
+    if (console::start_console({}, error_text) != console::console_started) {
         std::fprintf(stderr, "terminal_probe: %s\n", error_text);
         console::leave_console({});
         return 1;
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     show_state("waiting");
     for (;;) {
         dump_cells(dump_path);
-        const console::KeyEvent key = console::wait_key();
+        const console::KeyEvent key = game::wait_player_key();
         log_key(key);
         if (key.character == '!') break;
         if (key.character == '%') {

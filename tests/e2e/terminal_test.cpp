@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "console/vga_colours.h"
 #include "tests/e2e/tmux_pane.h"
 
 namespace {
@@ -96,6 +97,76 @@ TEST(Terminal, EightColourTerminalShowsTheBrightHalfInBold) {
     EXPECT_EQ(red.fg, 1);
     EXPECT_FALSE(red.bold);
     EXPECT_EQ(pane.last_screen().at(40, 20).bg, 0);
+}
+
+// How light red (PC colour 12) reaches the terminal.
+enum class Shown { exact, sixteen, eight_and_bold, plain };
+
+struct ColourCase {
+    const char* term;
+    const char* colorterm;  // nullptr: unset
+    Shown shown;
+};
+
+// COLORTERM speaks for the terminals that set it, which describe themselves
+// with 256 colours or more; not for GNU screen's entries, which show no
+// 24-bit colour, nor for entries of fewer colours. A description that says
+// it takes 24-bit colour is taken at its word. Sixteen colours show the
+// bright half as colours of their own (SGR 90-97), never as bold.
+TEST(Terminal, ColoursAsTheTerminalShowsThem) {
+    const ColourCase cases[] = {
+        {"screen", nullptr, Shown::eight_and_bold},
+        {"screen", "truecolor", Shown::eight_and_bold},
+        {"screen-256color", nullptr, Shown::sixteen},
+        {"screen-256color", "truecolor", Shown::sixteen},
+        {"screen.xterm-256color", "24bit", Shown::sixteen},
+        {"tmux-256color", nullptr, Shown::sixteen},
+        {"tmux-256color", "truecolor", Shown::exact},
+        {"xterm-256color", nullptr, Shown::sixteen},
+        {"xterm-256color", "truecolor", Shown::exact},
+        {"xterm-256color", "24bit", Shown::exact},
+        {"xterm-direct", nullptr, Shown::exact},
+        {"xterm-direct", "truecolor", Shown::exact},
+        {"xterm-16color", nullptr, Shown::sixteen},
+        {"xterm-16color", "truecolor", Shown::sixteen},
+        {"linux", nullptr, Shown::eight_and_bold},
+        {"linux", "truecolor", Shown::eight_and_bold},
+        {"vt100", nullptr, Shown::plain},
+        {"vt100", "truecolor", Shown::plain},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "TERM=" << c.term << " COLORTERM="
+                                        << (c.colorterm != nullptr ? c.colorterm : "(unset)"));
+        e2e::PaneOptions options = probe(c.term);
+        options.command = {"env", "-u", "COLORTERM", "-u", "QBD_COLOURS"};
+        if (c.colorterm != nullptr)
+            options.command.push_back(std::string("COLORTERM=") + c.colorterm);
+        options.command.push_back(QBD_TERMINAL_PROBE);
+        e2e::TmuxPane pane(options);
+        ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+        const e2e::Cell& light_red = pane.last_screen().at(2 * 12, 1);
+        EXPECT_EQ(light_red.glyph, "M");
+        switch (c.shown) {
+            case Shown::exact:
+                EXPECT_EQ(light_red.fg,
+                          e2e::rgb_colour | static_cast<int>(console::vga_colour[12]));
+                EXPECT_FALSE(light_red.bold);
+                break;
+            case Shown::sixteen:
+                EXPECT_EQ(light_red.fg, 9);
+                EXPECT_FALSE(light_red.bold);
+                break;
+            case Shown::eight_and_bold:
+                EXPECT_EQ(light_red.fg, 1);
+                EXPECT_TRUE(light_red.bold);
+                break;
+            case Shown::plain:
+                EXPECT_EQ(light_red.fg, -1);
+                break;
+        }
+        ASSERT_TRUE(pane.send_text("!"));
+        EXPECT_TRUE(pane.wait_for_exit().has_value());
+    }
 }
 
 TEST(Terminal, OutsideUtf8ShowsAsciiStandIns) {
@@ -462,6 +533,19 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{Ending::resize, "Resize"}),
     [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
+// A key typed just before the suspend key, still unread when it stops the
+// program, is read once it is continued: the suspend key flushes nothing.
+TEST(Terminal, KeysTypedBeforeTheSuspendKeyOutliveTheStop) {
+    e2e::TmuxPane pane(probe("tmux-256color"));
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    ASSERT_TRUE(pane.send_bytes("x\x1a"));  // one write: the key, then Ctrl-Z
+    ASSERT_TRUE(pane.wait_until_stopped());
+    ASSERT_TRUE(pane.resume());
+    EXPECT_TRUE(pane.wait_for_text(key_line(1, 'x', 0x2D, 0))) << pane.last_screen().text();
+    ASSERT_TRUE(pane.send_text("!"));
+    EXPECT_TRUE(pane.wait_for_exit().has_value());
+}
+
 TEST(Terminal, RefusesWhenStandardInputIsNoTerminal) {
     int status = 0;
     const std::string output = e2e::run_program(
@@ -486,7 +570,10 @@ class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
 
 // Each refusal names its real cause.
 TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
-    e2e::TmuxPane pane(probe(GetParam().term));
+    const char* term = GetParam().term;
+    e2e::PaneOptions options = probe(term != nullptr ? term : "");
+    if (term == nullptr) options.command = {"env", "-u", "TERM", QBD_TERMINAL_PROBE};
+    e2e::TmuxPane pane(options);
     ASSERT_TRUE(pane.started());
     const auto status = pane.wait_for_exit();
     ASSERT_TRUE(status.has_value());
@@ -500,9 +587,16 @@ TEST_P(TerminalRefusal, WritesOneLineAndTouchesNothingElse) {
     EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
 }
 
+// Longer than any name setupterm takes.
+const std::string absurd_term(5000, 'x');
+
 const auto refusal_cases = std::to_array<RefusalCase>({
     {"Unknown", "no-such-terminal",
      "terminal_probe: terminfo does not know this terminal; check TERM"},
+    {"AbsurdlyLong", absurd_term.c_str(),
+     "terminal_probe: terminfo does not know this terminal; check TERM"},
+    {"Unset", nullptr, "terminal_probe: TERM is not set  "},
+    {"Empty", "", "terminal_probe: TERM is not set  "},
     {"Dumb", "dumb", "terminal_probe: this terminal cannot place its cursor"},
     {"Hardcopy", "diablo",
      "terminal_probe: this hardcopy terminal cannot hold a screen; check TERM"},

@@ -400,6 +400,10 @@ std::string TmuxPane::job_state() const {
     return state.empty() ? "running" : state;
 }
 
+int TmuxPane::stops() const {
+    return std::atoi(read_state("stops").c_str());
+}
+
 bool TmuxPane::resume() {
     const pid_t runner = static_cast<pid_t>(std::atol(read_state("runner.pid").c_str()));
     return runner > 0 && kill(runner, SIGUSR1) == 0;

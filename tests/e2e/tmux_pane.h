@@ -139,9 +139,11 @@ class TmuxPane {
     bool resume();
     // The runner's word on the program: "stopped", "running", "background".
     std::string job_state() const;
+    // How many times the program has stopped so far.
+    int stops() const;
 
     // `stty -a` of the pane's terminal: before the program, during the last
-    // stop, after it ended ("" until recorded).
+    // stop as the program left it, after it ended ("" until recorded).
     std::string stty_before() const;
     std::string stty_stopped() const;
     std::string stty_after() const;

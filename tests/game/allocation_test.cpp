@@ -38,7 +38,7 @@ bool last_was_prompt = false;
 
 // The first key is asked for once the first board is on the screen: from
 // there on every allocation counts.
-console::ScriptedKey next_key() {
+console::BiosKey next_key() {
     counting = true;
     if (keys_given == scripted_keys) return random_player::last_key();
     ++keys_given;

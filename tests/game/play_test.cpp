@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr console::ScriptedKey key_quit{'Q', 0x10, 0};
+constexpr console::BiosKey key_quit{'Q', 0x10, 0};
 
 using namespace headless_game;
 
@@ -40,7 +40,7 @@ std::string description(std::int32_t index) {
  * screen as it was before the key.
  */
 struct Move {
-    console::ScriptedKey key;
+    console::BiosKey key;
     std::function<void(const Cells& before)> check;
 };
 
@@ -50,7 +50,7 @@ Cells before_last_move{};
 std::function<void()> when_out_of_moves;  // may add moves; a wait with none fails
 std::uint32_t last_key_clock = 0;         // virtual time when the last key was given
 
-console::ScriptedKey play_next() {
+console::BiosKey play_next() {
     if (last_move && last_move->check) last_move->check(before_last_move);
     last_move.reset();
     if (moves.empty() && when_out_of_moves) when_out_of_moves();
@@ -200,7 +200,7 @@ TEST_F(PlayLoop, StepsTouchesAndEdges) {
 }
 
 struct QuitCase {
-    console::ScriptedKey key;
+    console::BiosKey key;
     const char* reason;
 };
 

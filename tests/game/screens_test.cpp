@@ -179,7 +179,7 @@ TEST_F(Screens, AnimateFoundEndsWithRobotKittenAndHearts) {
 }
 
 struct PromptCase {
-    console::ScriptedKey answer;
+    console::BiosKey answer;
     bool again;
 };
 
@@ -191,7 +191,7 @@ constexpr auto prompt_answers = std::to_array<PromptCase>({
 });
 
 // Keys that must not answer, each with a reason.
-constexpr auto ignored_keys = std::to_array<console::ScriptedKey>({
+constexpr auto ignored_keys = std::to_array<console::BiosKey>({
     {'\r', 0x1C, 0},  // Enter
     {27, 0x01, 0},    // Esc
     {'q', 0x10, 0},   // quits a game, not the prompt
@@ -212,7 +212,7 @@ TEST_F(Screens, AskPlayAgainAnswersOnlyToYAndN) {
         game::show_title(game::version_major, game::version_minor, game::version_patch, 0);
         console::print_text(75, 0, "\x03\x03", 12, 0);
         const Cells before = snapshot();
-        for (const console::ScriptedKey& key : ignored_keys) console::headless_push_key(key);
+        for (const console::BiosKey& key : ignored_keys) console::headless_push_key(key);
         console::headless_push_key(c.answer);
         console::headless_push_key({'n', 0x31, 0});  // must stay queued
         const std::int32_t reads_before = console::headless_key_reads();

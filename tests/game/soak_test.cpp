@@ -106,7 +106,7 @@ void check_message_at_prompt() {
         fail("the found message changed more than its own columns");
 }
 
-console::ScriptedKey next_soak_key() {
+console::BiosKey next_soak_key() {
     if (soak.failed || soak.keys == soak_keys) return random_player::last_key();
     ++soak.keys;
     if (random_player::prompt_shown()) {

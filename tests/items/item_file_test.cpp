@@ -324,6 +324,55 @@ TEST_F(ItemFile, FailuresLeaveTheTableUntouched) {
     }
 }
 
+#ifndef _WIN32
+// PATH_MAX counts the NUL: a name of PATH_MAX bytes is one the system cannot
+// take, refused with our reason before any byte lands past the name's
+// buffer; one byte shorter, it goes to the system, which gives its own.
+TEST_F(ItemFile, NamesAtTheSystemsLengthLimit) {
+    static_assert(console::native_path_capacity >= PATH_MAX);
+    struct Case {
+        std::size_t length;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {PATH_MAX - 1, "File name too long"},
+        {PATH_MAX, "the name is too long for this system"},
+        {PATH_MAX + 1, "the name is too long for this system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " bytes");
+        const std::string name(c.length, 'n');
+        std::int32_t status = 12345;
+        items::load_native_item_file(200, table_, name, status);
+        EXPECT_EQ(status, 9);
+        EXPECT_EQ(items::last_load_failure().reason, c.reason);
+        EXPECT_EQ(items::last_load_failure().file, name);
+        expect_entries({});
+    }
+}
+#endif
+
+#ifndef _WIN32  // where an empty value removes the variable
+// An empty override names no file: the failure names the variable, and no
+// other file is tried.
+TEST_F(ItemFile, EmptyOverrideIsNamed) {
+    std::filesystem::create_directory(folder_ / "nki");
+    write_file("nki/classic.nki", numbered(200));
+    ASSERT_TRUE(set_environment("nki\\classic.nki", ""));
+    std::int32_t status = 12345;
+    const std::string path = padded("  nki\\classic.nki");
+    {
+        const InFolder in_folder(folder_);
+        items::load_item_file(200, table_, path, status);
+    }
+    EXPECT_EQ(status, 9);
+    const items::LoadFailure failure = items::last_load_failure();
+    EXPECT_EQ(failure.file, "nki\\classic.nki");
+    EXPECT_EQ(failure.reason, "the environment variable of this name is empty");
+    expect_entries({});
+}
+#endif
+
 // What a failed load tells the player: the file it tried and why; a load
 // that works leaves nothing to tell.
 TEST_F(ItemFile, FailuresNameTheFileAndWhy) {

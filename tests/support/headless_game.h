@@ -54,7 +54,7 @@ inline bool is_empty(Cell c) {
 }
 
 // The arrow keys, in the order of board_walk::directions.
-inline constexpr auto arrow_keys = std::to_array<console::ScriptedKey>({
+inline constexpr auto arrow_keys = std::to_array<console::BiosKey>({
     {0, 0x48, 0},  // up
     {0, 0x50, 0},  // down
     {0, 0x4B, 0},  // left

@@ -18,7 +18,7 @@
 
 namespace random_player {
 
-inline constexpr std::array<console::ScriptedKey, 4> arrows{{
+inline constexpr std::array<console::BiosKey, 4> arrows{{
     {0, console::scan_up, 0},
     {0, console::scan_down, 0},
     {0, console::scan_left, 0},
@@ -27,7 +27,7 @@ inline constexpr std::array<console::ScriptedKey, 4> arrows{{
 
 // Keys that do nothing in play: letters, c without Ctrl, Enter, Esc, F1,
 // Ctrl-Y, Alt-Y and the answers (which only the prompt takes).
-inline constexpr std::array<console::ScriptedKey, 10> other_keys{{
+inline constexpr std::array<console::BiosKey, 10> other_keys{{
     {'a', 0x1E, 0},
     {'c', console::scan_c, 0},
     {'C', console::scan_c, 0},
@@ -40,9 +40,9 @@ inline constexpr std::array<console::ScriptedKey, 10> other_keys{{
     {'Y', 0x15, 0},
 }};
 
-inline constexpr console::ScriptedKey answer_yes{'y', 0x15, 0};
-inline constexpr console::ScriptedKey answer_no{'n', 0x31, 0};
-inline constexpr console::ScriptedKey quit_key{'q', console::scan_q, 0};
+inline constexpr console::BiosKey answer_yes{'y', 0x15, 0};
+inline constexpr console::BiosKey answer_no{'n', 0x31, 0};
+inline constexpr console::BiosKey quit_key{'q', console::scan_q, 0};
 inline constexpr std::string_view prompt_text = screen_texts::again_prompt;
 
 // Whether row 0 shows the play-again prompt.
@@ -56,7 +56,7 @@ inline bool prompt_shown() {
 
 // The key that ends the run from where the game waits: q in play, n at the
 // prompt, which ignores q.
-inline console::ScriptedKey last_key() {
+inline console::BiosKey last_key() {
     return prompt_shown() ? answer_no : quit_key;
 }
 
@@ -64,7 +64,7 @@ inline std::mt19937 generator{20240611};
 
 // The arrow that brings the robot one cell nearer the kitten, by columns
 // first; any arrow when there is no kitten.
-inline console::ScriptedKey towards_kitten() {
+inline console::BiosKey towards_kitten() {
     const board::Board& b = game::current_board();
     const board::CellPosition robot = game::robot_position();
     for (std::int32_t y = 1; y <= board::board_rows; ++y) {
@@ -82,7 +82,7 @@ inline console::ScriptedKey towards_kitten() {
 
 // A key for the play loop: 7 in 10 a random arrow, 2 in 10 towards the
 // kitten, 1 in 10 some other key.
-inline console::ScriptedKey play_key() {
+inline console::BiosKey play_key() {
     const std::uint32_t roll = generator() % 10;
     if (roll < 7) return arrows[generator() % arrows.size()];
     if (roll < 9) return towards_kitten();
@@ -90,7 +90,7 @@ inline console::ScriptedKey play_key() {
 }
 
 // A key at the prompt: half the time yes, else a key it ignores.
-inline console::ScriptedKey prompt_key() {
+inline console::BiosKey prompt_key() {
     if (generator() % 2 == 0) return answer_yes;
     return generator() % 2 == 0 ? arrows[generator() % arrows.size()]
                                 : other_keys[generator() % (other_keys.size() - 2)];

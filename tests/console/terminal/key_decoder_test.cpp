@@ -122,6 +122,44 @@ TEST(KeyDecoder, TurnsInputIntoPcKeys) {
     }
 }
 
+// Every function key as xterm sends it, plain and with each modifier: F1-F4
+// as ESC [ 1 ; m P..S, F5-F12 as ESC [ n ; m ~. The key stays the same PC
+// key; Ctrl, alone or with others, is its ctrl.
+TEST(KeyDecoder, FunctionKeysWithEveryModifier) {
+    console::terminal::reset_key_decoder(xterm_keys, true);
+    struct FunctionKey {
+        const char* plain;
+        std::string csi;  // what goes before ";m" and after it
+        char final_byte;
+        int scan_code;
+    };
+    const FunctionKey function_keys[] = {
+        {"\033OP", "1", 'P', 0x3B},    {"\033OQ", "1", 'Q', 0x3C},    {"\033OR", "1", 'R', 0x3D},
+        {"\033OS", "1", 'S', 0x3E},    {"\033[15~", "15", '~', 0x3F}, {"\033[17~", "17", '~', 0x40},
+        {"\033[18~", "18", '~', 0x41}, {"\033[19~", "19", '~', 0x42}, {"\033[20~", "20", '~', 0x43},
+        {"\033[21~", "21", '~', 0x44}, {"\033[23~", "23", '~', 0x57}, {"\033[24~", "24", '~', 0x58},
+    };
+    struct Modifier {
+        int parameter;  // 1 + Shift 1, Alt 2, Ctrl 4
+        const char* name;
+    };
+    const Modifier modifiers[] = {
+        {2, "Shift"}, {3, "Alt"}, {4, "Alt-Shift"}, {5, "Ctrl"}, {6, "Ctrl-Shift"}, {7, "Ctrl-Alt"},
+    };
+    for (std::size_t n = 0; n < std::size(function_keys); ++n) {
+        const FunctionKey& f = function_keys[n];
+        SCOPED_TRACE(testing::Message() << "F" << n + 1);
+        EXPECT_EQ(describe(decode(f.plain)), describe({{0, f.scan_code, false}}));
+        for (const Modifier& m : modifiers) {
+            SCOPED_TRACE(m.name);
+            const std::string bytes =
+                "\033[" + f.csi + ";" + std::to_string(m.parameter) + f.final_byte;
+            const bool ctrl = ((m.parameter - 1) & 4) != 0;
+            EXPECT_EQ(describe(decode(bytes)), describe({{0, f.scan_code, ctrl}}));
+        }
+    }
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyUntilTheTimeout) {
     console::terminal::reset_key_decoder(xterm_keys, true);
     EXPECT_EQ(describe(decode("\033[", false)), "nothing");

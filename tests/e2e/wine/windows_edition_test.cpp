@@ -109,7 +109,7 @@ TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
         if (c.loads) {
             // Loaded; without a console it goes no further.
             EXPECT_EQ(run.output, "");
-            EXPECT_NE(run.errors.find("must be a terminal"), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find("must be a console"), std::string::npos) << run.errors;
         } else {
             EXPECT_EQ(run.output.rfind(load_failure, 0), 0u) << run.output;
         }

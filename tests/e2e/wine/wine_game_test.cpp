@@ -284,7 +284,7 @@ TEST_F(WineGame, WithoutAConsoleSaysSoAndEnds) {
     const Uncontained run = run_without_console(folder_.path());
     EXPECT_EQ(run.output, "");
     // Standard error stays in text mode: Windows ends the line with CR LF.
-    EXPECT_EQ(run.errors, "quillbarrowdance: standard input and output must be a terminal\r\n");
+    EXPECT_EQ(run.errors, "quillbarrowdance: standard input and output must be a console\r\n");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
 }
 

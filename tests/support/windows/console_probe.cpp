@@ -16,6 +16,7 @@
 #include "console/keyboard.h"
 #include "console/pc_services.h"
 #include "console/text_screen.h"
+#include "game/keys.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ DWORD WINAPI grow_when_asked(void*) {
 int main() {
     console::install_break_handlers();
     const char* error_text = "";
-    if (console::start_terminal(error_text) != 0) {
+    if (console::start_console({}, error_text) != console::console_started) {
         std::fprintf(stderr, "console_probe: %s\n", error_text);
         return 1;
     }
@@ -75,7 +76,7 @@ int main() {
         console::put_cell(byte % 32, byte / 32, static_cast<char>(byte), 15, 0);
     console::print_text(0, 10, "probe ready", 7, 0);
     for (;;) {
-        const console::KeyEvent key = console::wait_key();
+        const console::KeyEvent key = game::wait_player_key();
         const std::string line =
             "key " + std::to_string(static_cast<unsigned char>(key.character)) + " " +
             std::to_string(key.scan_code) + " " + std::to_string(key.ctrl) + "        ";
@@ -84,7 +85,7 @@ int main() {
         if (key.character == 'r') {
             hold_x_then_e();
             int repeats = 0;
-            while (console::wait_key().character == 'x') ++repeats;
+            while (game::wait_player_key().character == 'x') ++repeats;
             console::print_text(0, 14, "repeats " + std::to_string(repeats) + " ", 7, 0);
         }
         if (key.character == 's') {

@@ -4,7 +4,7 @@
 # APPINFO\QBD.LSM; 8.3 names in capitals and CR LF line ends, as DOS editors
 # expect. The ZIP itself is written twice: under the Unix-style name and
 # under an 8.3 name a DOS user can keep, QBD and the version's digits.
-include(${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake)
 
 set(qbd_dos_stage ${PROJECT_BINARY_DIR}/dos-package)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_dos_stage}/NKI/CLASSIC.NKI)

@@ -5,7 +5,7 @@
 # 32-bit C++ headers come from g++-multilib.
 set(CMAKE_SYSTEM_NAME Generic)  # CMake's own DOS platform is OpenWatcom's
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(QBD_DOS ON)
+set(QBD_TOOLCHAIN_EDITION dos)  # edition.cmake beside this file
 
 set(CMAKE_CXX_COMPILER clang++)
 find_program(QBD_DOS_LINKER ld REQUIRED)

@@ -1,0 +1,37 @@
+# The sources of a group of a folder's layers.txt (tools/check-includes
+# reads the same rows): each header of group NAME in the current folder's
+# layers.txt that has a .cpp beside it gives that .cpp. So a library of a
+# folder's pure parts is the group that says what they may include.
+function(qbd_layer_sources name variable)
+  set(rules ${CMAKE_CURRENT_SOURCE_DIR}/layers.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rules})
+  file(STRINGS ${rules} lines)
+  set(items)
+  set(inside FALSE)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[ \t]" AND inside)  # the group carries on
+      string(STRIP "${line}" more)
+      string(APPEND items " ${more}")
+    elseif(line MATCHES "^@${name}[ \t]*=(.*)$")
+      set(items "${CMAKE_MATCH_1}")
+      set(inside TRUE)
+    else()
+      set(inside FALSE)
+    endif()
+  endforeach()
+  string(STRIP "${items}" items)
+  string(REGEX REPLACE "[ \t]+" ";" items "${items}")
+  if(NOT items)
+    message(FATAL_ERROR "${rules} has no group @${name}")
+  endif()
+  set(sources)
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "\\.h$" ".cpp" source "${item}")
+    if(NOT item MATCHES "[/@]" AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+       AND NOT source STREQUAL item)
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,26 @@
+// The game's keys: which of them quits, how the game names them to the
+// player, and the one way the game takes a key.
+#pragma once
+
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/pc_keyboard.h"
+
+namespace game {
+
+// The game's quit: q with or without any modifier, or Ctrl-C.
+constexpr bool is_quit_key(const console::KeyEvent& key) {
+    return key.scan_code == console::scan_q || (key.ctrl == 1 && key.scan_code == console::scan_c);
+}
+
+// The keys as a host names them below a larger window's screen.
+inline constexpr std::string_view keys_line = "arrows move   q quits";
+
+// wait_key for a game the player sees. While the host hides the game behind
+// its small-window notice, a quit key ends the program at once, as the
+// game's own quit does, and every other key is dropped, so that the hidden
+// game neither moves nor answers.
+console::KeyEvent wait_player_key();
+
+}  // namespace game
