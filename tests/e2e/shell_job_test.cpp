@@ -52,7 +52,7 @@ class ShellJob : public DisturbedGame, public testing::WithParamInterface<JobCas
     void start_game(bool play) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             ASSERT_NO_FATAL_FAILURE(type_line("clear; " + std::string(QBD_GAME_BINARY)));
-            ASSERT_TRUE(pane_->wait_for_text("Press any key to start."))
+            ASSERT_TRUE(pane_->wait_for_text(screen_texts::start_prompt))
                 << pane_->last_screen().text();
             if (!play) return;
             ASSERT_TRUE(pane_->send_text(" "));
