@@ -2,19 +2,22 @@
 find_program(QBD_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # qbd_add_python_tests(PREFIX name LABEL label TIMEOUT seconds
-#                      RUNNER command... SOURCES file... [BASES file...])
+#                      RUNNER command... SOURCES file... [BASES file...] [IMPORT])
 # Registers each test of the unittest files SOURCES as a CTest test of its
 # own, PREFIX.Class.test_method, run as RUNNER Class.test_method; BASES hold
 # classes the tests inherit from. The tests are read from the sources
-# (tests/support/list_tests.py), and a change to them configures again.
+# (tests/support/list_tests.py), or with IMPORT found by unittest's loader in
+# the one source imported, and a change to them or BASES configures again.
 function(qbd_add_python_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "PREFIX;LABEL;TIMEOUT" "RUNNER;SOURCES;BASES")
-  set(bases)
-  if(arg_BASES)
-    set(bases --bases ${arg_BASES})
+  cmake_parse_arguments(PARSE_ARGV 0 arg "IMPORT" "PREFIX;LABEL;TIMEOUT" "RUNNER;SOURCES;BASES")
+  set(how ${arg_SOURCES})
+  if(arg_IMPORT)
+    set(how --import ${arg_SOURCES})
+  elseif(arg_BASES)
+    list(APPEND how --bases ${arg_BASES})
   endif()
-  execute_process(COMMAND ${QBD_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/support/list_tests.py
-                          ${arg_SOURCES} ${bases} OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${QBD_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/support/list_tests.py ${how}
+                  OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${arg_SOURCES} ${arg_BASES})
   string(REGEX REPLACE "\n$" "" listed "${listed}")
   string(REPLACE "\n" ";" listed "${listed}")

@@ -5,12 +5,18 @@ built site to import): CMake registers each as a CTest test of its own.
 
 A class runs the tests of its bases too, less those it sets to None; a base
 may be in a file after --bases, whose own classes are not listed. A class
-deleted at the top of its file (del Name) is not listed.
+deleted at the top of its file (del Name) is not listed. A file that can be
+imported as it is, and chooses its tests as it runs, is listed after
+--import by unittest's own loader.
 
-Usage: list_tests.py FILE... [--bases FILE...]"""
+Usage: list_tests.py FILE... [--bases FILE...]
+       list_tests.py --import FILE"""
 
 import ast
+import importlib.util
+import pathlib
 import sys
+import unittest
 
 
 def classes_of(path):
@@ -47,7 +53,22 @@ def tests_of(name, classes):
     return [t for t in tests if t not in dropped]
 
 
+def imported_tests(path):
+    """Class.test_method of each test unittest's loader finds in the file."""
+    sys.path.insert(0, str(pathlib.Path(path).resolve().parent))
+    spec = importlib.util.spec_from_file_location("listed_tests", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    found = unittest.TestLoader().loadTestsFromModule(module)
+    for suite in found:
+        for test in suite:
+            print(test.id().split(".", 1)[1])
+
+
 def main(arguments):
+    if arguments[:1] == ["--import"]:
+        imported_tests(arguments[1])
+        return
     listed = arguments[:arguments.index("--bases")] if "--bases" in arguments else arguments
     bases = arguments[len(listed) + 1:]
     classes, shown = {}, []
