@@ -43,7 +43,7 @@ namespace {
 
 // The game's own start, so that a frame holds what the game's does.
 const console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
-                                       game::description_columns};
+                                       game::description_columns, game::take_unseen_key};
 
 // Everything the terminal side wrote since the last call: read until the
 // pseudo-terminal stays quiet for a while (a frame is one write, so its bytes

@@ -17,10 +17,16 @@ constexpr bool is_quit_key(const console::KeyEvent& key) {
 // The keys as a host names them below a larger window's screen.
 inline constexpr std::string_view keys_line = "arrows move   q quits";
 
-// wait_key for a game the player sees. While the host hides the game behind
-// its small-window notice, a quit key ends the program at once, as the
-// game's own quit does, and every other key is dropped, so that the hidden
-// game neither moves nor answers.
+// For the console, handed over at start (ConsoleStart): called with each key
+// struck while the host hides the game behind its small-window notice, as
+// the key arrives, in any wait (the found animation's too). A quit key ends
+// the program at once, as the game's own quit does; any other is left to
+// wait_player_key, which drops it.
+void take_unseen_key(const console::BiosKey& key);
+
+// wait_key for a game the player sees: keys struck while the host hid the
+// game are dropped, so that the hidden game neither moves nor answers. A
+// hidden quit key has ended the program before (take_unseen_key).
 console::KeyEvent wait_player_key();
 
 }  // namespace game

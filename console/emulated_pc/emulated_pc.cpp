@@ -30,10 +30,13 @@ bool last_key_ctrl = false;
 bool last_key_unseen = false;
 
 bool started = false;  // start_console succeeded
+UnseenKeyTaker take_unseen_key = nullptr;
 bool break_handlers_installed = false;
 
 // One wait of the host, its keys queued. The keys still queued move to the
-// front first, so that all the room is one span after them.
+// front first, so that all the room is one span after them. Keys struck
+// while the game was hidden go to the game as they come, not when it next
+// reads a key: a quit there must not wait out the found animation.
 void wait_on_host(std::int32_t timeout_ms) {
     for (std::int32_t i = 0; queue_head != 0 && i < queue_size; ++i) {
         queue[static_cast<std::size_t>(i)] = queue[static_cast<std::size_t>(queue_head + i)];
@@ -43,8 +46,11 @@ void wait_on_host(std::int32_t timeout_ms) {
     queue_head = 0;
     const auto room = std::span(queue).subspan(static_cast<std::size_t>(queue_size));
     const HostKeys got = host_wait(timeout_ms, room);
-    for (std::int32_t i = 0; i < got.count; ++i)
-        queued_unseen[static_cast<std::size_t>(queue_size + i)] = got.unseen;
+    for (std::int32_t i = 0; i < got.count; ++i) {
+        const auto at = static_cast<std::size_t>(queue_size + i);
+        if (got.unseen && take_unseen_key != nullptr) take_unseen_key(queue[at]);
+        queued_unseen[at] = got.unseen;
+    }
     queue_size += got.count;
 }
 
@@ -115,7 +121,10 @@ void install_break_handlers() {
 
 std::int32_t start_console(const ConsoleStart& start, const char*& error_text) {
     const std::int32_t status = host_start(video, start, error_text);
-    if (status == console_started) started = true;
+    if (status == console_started) {
+        started = true;
+        take_unseen_key = start.take_unseen_key;
+    }
     return status;
 }
 

@@ -298,8 +298,9 @@ TEST_F(DisturbedGame, StartInASmallWindowThenEnlarged) {
 }
 
 // While the notice hides the game, q in any case and Ctrl-C end it at once,
-// as a quit does, wherever the hidden game stands; the notice says so.
-enum class Hidden { title, play };
+// as a quit does, wherever the hidden game stands, also in the middle of the
+// found animation; the notice says so.
+enum class Hidden { title, play, found };
 
 struct NoticeQuitCase {
     const char* name;
@@ -315,21 +316,44 @@ const std::vector<NoticeQuitCase> notice_quit_cases = {
     {"QAtTheTitle", Hidden::title, {"q"}},  // the hidden title would take it for any key
     {"CtrlCAtTheTitle", Hidden::title, {"C-c"}},
     {"ShiftQInPlay", Hidden::play, {"Q"}},
+    {"QDuringTheFoundAnimation", Hidden::found, {"q"}},  // not at the prompt, seconds later
+    {"CtrlCDuringTheFoundAnimation", Hidden::found, {"C-c"}},
 };
+
+// Time enough for a game that took the key to be gone; the found sequence
+// has seconds to go yet.
+constexpr auto time_to_quit = 1s;
 
 class NoticeQuits : public DisturbedGame, public testing::WithParamInterface<NoticeQuitCase> {};
 
 TEST_P(NoticeQuits, AtOnce) {
-    if (GetParam().hidden == Hidden::title) {
+    const Hidden hidden = GetParam().hidden;
+    if (hidden == Hidden::title) {
         ASSERT_NO_FATAL_FAILURE(start());
         ASSERT_TRUE(pane_->wait_for_text(screen_texts::start_prompt))
             << pane_->last_screen().text();
     } else {
         ASSERT_NO_FATAL_FAILURE(start_playing());
     }
+    if (hidden == Hidden::found) {
+        ASSERT_NO_FATAL_FAILURE(touch_until_kitten([](const e2e::Screen&, const e2e::Screen&) {}));
+    }
     ASSERT_TRUE(pane_->resize(60, 20));
     ASSERT_TRUE(pane_->wait_for_text("Press q to quit.")) << pane_->last_screen().text();
     pane_->send_keys(GetParam().keys);
+    if (hidden == Hidden::found) {
+        // Given its window back, a game still there would show the rest of
+        // the animation, then the prompt: nothing of it may show.
+        static_cast<void>(pane_->wait_for_exit(time_to_quit));
+        ASSERT_TRUE(pane_->resize(80, 25));
+        const auto deadline = std::chrono::steady_clock::now() + e2e::default_timeout;
+        while (!pane_->exit_status() && std::chrono::steady_clock::now() < deadline) {
+            const e2e::Screen screen = pane_->capture();
+            ASSERT_FALSE(board_is_shown(screen) || screen.contains(prompt_text))
+                << "still playing after the quit\n"
+                << screen.text();
+        }
+    }
     expect_clean_exit();
 }
 

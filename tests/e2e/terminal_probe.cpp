@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
     for (auto& line : log_lines) std::snprintf(line, sizeof line, "%40s", "");
     console::install_break_handlers();
     const char* error_text = "";
-    if (console::start_console({}, error_text) != console::console_started) {
+    console::ConsoleStart start{};
+    start.take_unseen_key = game::take_unseen_key;  // q under the notice quits, as in the game
+    if (console::start_console(start, error_text) != console::console_started) {
         std::fprintf(stderr, "terminal_probe: %s\n", error_text);
         console::leave_console({});
         return 1;

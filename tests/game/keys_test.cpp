@@ -1,4 +1,5 @@
-// The game's quit keys, decided on the scan code and Ctrl alone.
+// The game's quit keys, decided on the scan code and Ctrl alone, in play
+// and behind the small-window notice.
 #include "game/keys.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,23 @@ TEST(GameKeys, QuitKeysAreQAndCtrlC) {
     for (const QuitCase& c : quit_cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(game::is_quit_key(c.key), c.quits);
+    }
+}
+
+// Struck behind the small-window notice, the same keys as the keyboard BIOS
+// hands them over: a quit ends the program there and then, with success;
+// any other comes back, for the queue.
+TEST(GameKeysDeathTest, AnUnseenQuitKeyEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const QuitCase& c : quit_cases) {
+        SCOPED_TRACE(c.why);
+        const console::BiosKey key{static_cast<std::uint8_t>(c.key.character),
+                                   static_cast<std::uint8_t>(c.key.scan_code), c.key.ctrl == 1};
+        if (c.quits) {
+            EXPECT_EXIT(game::take_unseen_key(key), testing::ExitedWithCode(0), "");
+        } else {
+            game::take_unseen_key(key);
+        }
     }
 }
 

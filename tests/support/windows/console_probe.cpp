@@ -66,7 +66,9 @@ DWORD WINAPI grow_when_asked(void*) {
 int main() {
     console::install_break_handlers();
     const char* error_text = "";
-    if (console::start_console({}, error_text) != console::console_started) {
+    console::ConsoleStart start{};
+    start.take_unseen_key = game::take_unseen_key;  // q under the notice quits, as in the game
+    if (console::start_console(start, error_text) != console::console_started) {
         std::fprintf(stderr, "console_probe: %s\n", error_text);
         return 1;
     }
