@@ -117,8 +117,8 @@ class DosBox(Harness):
         # A DOSBox whose window never shows (seen once with several starting
         # at a time) is started again from a fresh folder.
         for _ in range(3):
-            self.launch(files, commands)
             try:
+                self.launch(files, commands)
                 self.window = wait_until(self.find_window, WAIT / 3, "the DOSBox window")
                 return
             except AssertionError:
@@ -149,6 +149,10 @@ class DosBox(Harness):
         self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
                         HOME=str(self.folder))
         self.env.pop("SDL_VIDEODRIVER", None)
+        self.dosbox = None
+        # On a loaded machine the display has been seen refusing DOSBox just
+        # after it was named: DOSBox starts once a client gets through.
+        wait_until(self.display_answers, WAIT / 3, "the X display " + self.display)
         arguments = ["dosbox", "-conf", str(self.config), "-c", f"mount c {self.drive}",
                      "-c", "c:"]
         for command in commands:
@@ -157,10 +161,15 @@ class DosBox(Harness):
             self.dosbox = subprocess.Popen(arguments, env=self.env, cwd=self.folder,
                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
 
+    def display_answers(self):
+        return subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                              capture_output=True).returncode == 0
+
     def stop(self):
         for process in (self.dosbox, self.xvfb):
-            process.kill()
-            process.wait()
+            if process is not None:
+                process.kill()
+                process.wait()
 
     def find_window(self):
         found = subprocess.run(["xdotool", "search", "--name", "DOSBox"], env=self.env,
