@@ -56,9 +56,9 @@ def tests_of(name, classes):
 def imported_tests(path):
     """Class.test_method of each test unittest's loader finds in the file."""
     sys.path.insert(0, str(pathlib.Path(path).resolve().parent))
-    spec = importlib.util.spec_from_file_location("listed_tests", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    origin = importlib.util.spec_from_file_location("listed_tests", path)
+    module = importlib.util.module_from_spec(origin)
+    origin.loader.exec_module(module)
     found = unittest.TestLoader().loadTestsFromModule(module)
     for suite in found:
         for test in suite:
