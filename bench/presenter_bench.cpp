@@ -46,13 +46,14 @@ const console::ConsoleStart game_start{console::ColourChoice::automatic, game::k
                                        game::description_columns, game::take_unseen_key};
 
 // Everything the terminal side wrote since the last call: read until the
-// pseudo-terminal stays quiet for a while (a frame is one write, so its bytes
-// come together).
-std::string drain(int master) {
+// pseudo-terminal stays quiet for quiet_ms, waiting up to first_ms for the
+// first byte (a frame is one write, so its bytes come together; another
+// program's screen may come in pieces).
+std::string drain(int master, int first_ms = 100, int quiet_ms = 3) {
     std::string got;
     for (;;) {
         pollfd watched{master, POLLIN, 0};
-        if (poll(&watched, 1, got.empty() ? 100 : 3) <= 0) return got;
+        if (poll(&watched, 1, got.empty() ? first_ms : quiet_ms) <= 0) return got;
         char buffer[8192];
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0) return got;
@@ -157,20 +158,6 @@ int paint_first_frame() {
     return 0;
 }
 
-// What the pseudo-terminal side wrote until it stayed quiet for quiet_ms,
-// waiting up to 2 s for the first byte.
-std::string drain_quiet(int master, int quiet_ms) {
-    std::string got;
-    for (;;) {
-        pollfd watched{master, POLLIN, 0};
-        if (poll(&watched, 1, got.empty() ? 2000 : quiet_ms) <= 0) return got;
-        char buffer[8192];
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return got;
-        got.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // The title screen in video memory, as the game paints it.
 void paint_title() {
     console::clear_screen();
@@ -208,9 +195,9 @@ TitleBytes title_on(const char* terminal, int master, const char* self) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    drain_quiet(master, 150);  // its start
-    bytes.ncurses = drain_quiet(master, 150).size();
-    drain_quiet(master, 150);  // its end
+    drain(master, 2000, 150);  // its start
+    bytes.ncurses = drain(master, 2000, 150).size();
+    drain(master, 2000, 150);  // its end
     int status = 0;
     waitpid(child, &status, 0);
     std::remove(cells.c_str());
