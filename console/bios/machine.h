@@ -129,7 +129,7 @@ bool fpu_present();
 void set_fpu_control();
 void run_constructors();
 
-// The colour text screen (pc_services.cpp). start_screen finds 80x25
+// The colour text screen (bios_services.cpp). start_screen finds 80x25
 // colour text (false, nothing written, when the screen is in another mode)
 // and takes over the screen as it stands; restore_screen blanks it and gives
 // the cursor shape back when start_screen took it, and tells whether it did.

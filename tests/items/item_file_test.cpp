@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/file_services.h"
-#include "tests/support/environment.h"
+#include "tests/support/environment_variables.h"
 #include "tests/support/working_folder.h"
 
 #ifndef _WIN32
