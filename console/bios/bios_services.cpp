@@ -5,13 +5,12 @@
 // it waits. Every wait halts the processor until the next interrupt instead
 // of spinning. The clocks, the breaks' vectors and the way out are the
 // edition's.
-#include "console/pc_services.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "console/bios/machine.h"
+#include "console/pc_services.h"
 
 namespace console {
 

@@ -137,7 +137,7 @@ bool start_screen();
 bool restore_screen();
 
 // Ctrl-Break (INT 1Bh) and any other break an edition routes there: the
-// handler (breaks.cpp) only notes it. It may run inside DOS or the BIOS, on
+// handler (break_handler.cpp) only notes it. It may run inside DOS or the BIOS, on
 // their stack, so it reaches our data segment through the copy the entry
 // keeps in the code segment (bios_data_segment).
 extern "C" void bios_break_handler();

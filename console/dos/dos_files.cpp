@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 #include "console/file_services.h"
 #include "console/pc_services.h"
 

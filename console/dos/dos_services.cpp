@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 #include "console/pc_services.h"
 
 namespace console {

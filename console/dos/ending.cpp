@@ -2,7 +2,7 @@
 // that "QBD > OUT.TXT" redirects them; and the end of the program (AH=4Ch).
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 
 namespace bios {
 

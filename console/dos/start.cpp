@@ -6,7 +6,7 @@
 // dos_prepare, main and exit.
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 
 extern "C" {
 std::uint16_t dos_psp = 0;

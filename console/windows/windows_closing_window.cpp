@@ -1,13 +1,12 @@
 // A console that Windows opened for the game alone (a double-click, "Open
 // with", a shortcut) closes the moment the game ends: a last message would
 // flash by unread.
-#include "console/closing_window.h"
-
 #include <windows.h>
 
 #include <array>
 #include <string_view>
 
+#include "console/closing_window.h"
 #include "console/windows/closing_keys.h"
 
 namespace console {

@@ -1,9 +1,9 @@
 // The help of the bare PC edition: there is no command line to ask for it,
 // so the game never shows it, and none of another edition's text is linked.
-#include "game/usage.h"
-
 #include <span>
 #include <string_view>
+
+#include "game/usage.h"
 
 namespace game {
 

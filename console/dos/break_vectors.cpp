@@ -5,7 +5,7 @@
 // so the call reports an error (a drive not ready fails the item load).
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 
 extern "C" void dos_critical_handler();
 
