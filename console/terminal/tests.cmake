@@ -26,5 +26,9 @@ add_test(NAME Edition.UnknownIsRefused
 set_tests_properties(Edition.UnknownIsRefused PROPERTIES TIMEOUT 120
   PASS_REGULAR_EXPRESSION "QBD_EDITION \"none\" is none of the editions: [a-z, ]*unix")
 
-# The real game in a real terminal.
+# The real game in a real terminal; and the Windows edition's .exe under wine
+# in the same pane.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/e2e ${PROJECT_BINARY_DIR}/tests/e2e)
+if(TARGET qbd_game_screen)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
+endif()

@@ -3,7 +3,7 @@
 # current folder, else from beside the .exe), a README and the licence.
 # Text files get CR LF line ends, as Windows editors expect; the item reader
 # takes both.
-include(${CMAKE_CURRENT_LIST_DIR}/crlf_text.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake)
 
 set(qbd_package_text ${PROJECT_BINARY_DIR}/package-text)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_package_text}/classic.nki)
@@ -13,7 +13,7 @@ qbd_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_package_text}/LICENSE.TXT)
 # The .exe as shipped: no debugging sections, and its resources. No link
 # time in its header either, so that the same sources give the same bytes.
 target_link_options(quillbarrowdance PRIVATE $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
-include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
 install(TARGETS quillbarrowdance RUNTIME DESTINATION .)
 install(FILES ${qbd_package_text}/classic.nki DESTINATION nki)

@@ -2,7 +2,7 @@
 // in an 80x25 tmux pane. wine shows the cells the game writes with their
 // colours and hands the game PC scan codes for the keys; wine_game.h lists
 // where it differs from Windows' own console.
-#include "tests/e2e/wine/wine_game.h"
+#include "tests/windows/wine_game.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

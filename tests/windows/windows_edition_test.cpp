@@ -12,7 +12,7 @@
 
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
-#include "tests/e2e/wine/wine_game.h"
+#include "tests/windows/wine_game.h"
 
 namespace {
 
