@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 #include "game/usage.h"
 #include "game/version.h"
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/pc_keyboard.h"
+#include "console/face/keyboard.h"
+#include "console/facts/pc_keyboard.h"
 
 namespace game {
 

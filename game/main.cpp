@@ -4,10 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/closing_window.h"
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
+#include "console/files/closing_window.h"
 #include "game/command_line.h"
 #include "game/item_source.h"
 #include "game/keys.h"

@@ -9,8 +9,8 @@
 
 #include "console/bare_pc/bare_pc.h"
 #include "console/bare_pc/disk.h"
-#include "console/file_services.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/files/file_services.h"
 
 namespace console {
 

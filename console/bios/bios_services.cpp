@@ -10,7 +10,7 @@
 #include <span>
 
 #include "console/bios/machine.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 namespace console {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 namespace console::terminal {
 

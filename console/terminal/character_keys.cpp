@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
 

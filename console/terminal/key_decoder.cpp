@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 #include "console/terminal/character_keys.h"
 #include "console/terminal/key_table.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/pc_keyboard.h"
+#include "console/facts/pc_keyboard.h"
 
 namespace console::terminal {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/glyphs.h"
-#include "console/vga_colours.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/vga_colours.h"
 
 namespace console::terminal {
 

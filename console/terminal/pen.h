@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/colour_choice.h"
+#include "console/facts/colour_choice.h"
 #include "console/terminal/capabilities.h"
 
 namespace console::terminal {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/glyphs.h"
-#include "console/small_window.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/small_window.h"
 #include "console/terminal/cursor_moves.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/screen_edge.h"

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/facts/video_cells.h"
 #include "console/terminal/capabilities.h"
-#include "console/video_cells.h"
 
 namespace console::terminal {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "console/emulated_pc/host.h"
-#include "console/key_collector.h"
+#include "console/host_shared/key_collector.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/closing_window.h"
+#include "console/files/closing_window.h"
 #include "console/windows/closing_keys.h"
 
 namespace console {

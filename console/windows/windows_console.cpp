@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "console/emulated_pc/host.h"
-#include "console/glyphs.h"
-#include "console/key_collector.h"
-#include "console/small_window.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/small_window.h"
+#include "console/host_shared/key_collector.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/colour_table.h"
 #include "console/windows/console_session.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "game/keys.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 #include "tests/support/environment_variables.h"
 #include "tests/support/working_folder.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
-#include "console/small_window.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/small_window.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/vga_colours.h"
+#include "console/facts/vga_colours.h"
 #include "tests/support/screen_model.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/contract/pc_services.h"
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/pc_services.h"
 #include "console/terminal/presenter.h"
-#include "console/text_screen.h"
 #include "tests/support/screen_model.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/glyphs.h"
+#include "console/contract/pc_services.h"
+#include "console/face/text_screen.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/small_window.h"
 #include "console/headless/headless.h"
-#include "console/pc_services.h"
-#include "console/small_window.h"
 #include "console/terminal/cursor_moves.h"
-#include "console/text_screen.h"
 #include "tests/support/screen_model.h"
 
 namespace {

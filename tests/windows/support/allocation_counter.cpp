@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "console/pc_keyboard.h"
+#include "console/facts/pc_keyboard.h"
 #include "tests/support/alloc_hooks.h"
 
 // Of external linkage: the linker must see both names.

@@ -2,7 +2,7 @@
 // and has no folder to look up.
 #include <span>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 
 namespace console {
 

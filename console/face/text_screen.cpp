@@ -1,8 +1,8 @@
-#include "console/text_screen.h"
+#include "console/face/text_screen.h"
 
 #include <cstdint>
 
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 namespace console {
 

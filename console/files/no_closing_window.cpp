@@ -1,5 +1,5 @@
 // A terminal or a page outlives the program: its last words stay in view.
-#include "console/closing_window.h"
+#include "console/files/closing_window.h"
 
 namespace console {
 

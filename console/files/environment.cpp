@@ -1,4 +1,4 @@
-#include "console/environment.h"
+#include "console/files/environment.h"
 
 #include <cstddef>
 #include <string_view>

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/colour_choice.h"
-#include "console/pc_keyboard.h"
-#include "console/video_cells.h"
+#include "console/facts/colour_choice.h"
+#include "console/facts/pc_keyboard.h"
+#include "console/facts/video_cells.h"
 
 namespace console {
 

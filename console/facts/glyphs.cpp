@@ -1,4 +1,4 @@
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 #include <array>
 #include <cstdint>

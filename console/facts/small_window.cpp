@@ -1,11 +1,11 @@
 // The small-window notice, the same on every host.
-#include "console/small_window.h"
+#include "console/facts/small_window.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "console/video_cells.h"
+#include "console/facts/video_cells.h"
 
 namespace console {
 

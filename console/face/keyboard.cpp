@@ -1,8 +1,8 @@
-#include "console/keyboard.h"
+#include "console/face/keyboard.h"
 
 #include <cstdint>
 
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 namespace console {
 

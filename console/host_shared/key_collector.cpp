@@ -1,4 +1,4 @@
-#include "console/key_collector.h"
+#include "console/host_shared/key_collector.h"
 
 #include <cstddef>
 #include <cstdint>
