@@ -1,33 +1,6 @@
-# The Unix edition's tests, read by tests/CMakeLists.txt. The browser's key
-# table is plain C++, tested here like the others; the presenter's tests
-# follow its output on a model terminal.
-target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/console/web/key_codes.cpp
-               ${PROJECT_SOURCE_DIR}/tests/support/screen_model.cpp)
-target_link_libraries(unit_tests PRIVATE qbd_terminal_parts qbd_alloc_hooks)
-# The longest, the soak, takes about 12 s under ASan: a test that hangs fails
-# long before CI gives up.
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
-
-# Each file includes only what its layer may (console/README.md).
-add_test(NAME IncludeLayers
-         COMMAND ${PROJECT_SOURCE_DIR}/tools/check-includes ${PROJECT_SOURCE_DIR})
-set_tests_properties(IncludeLayers PROPERTIES TIMEOUT 60)
-# ... and says what a refused one could have included, on trees of its own.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_test(NAME IncludeLayers.Refusals
-         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/check_includes_test.py
-                 ${PROJECT_SOURCE_DIR}/tools/check-includes)
-set_tests_properties(IncludeLayers.Refusals PROPERTIES TIMEOUT 60)
-
-# An edition no folder describes is refused, with the ones there are.
-add_test(NAME Edition.UnknownIsRefused
-         COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/no-edition
-                 -DQBD_EDITION=none -DQBD_TESTS=OFF -DQBD_BENCH=OFF)
-set_tests_properties(Edition.UnknownIsRefused PROPERTIES TIMEOUT 120
-  PASS_REGULAR_EXPRESSION "QBD_EDITION \"none\" is none of the editions: [a-z, ]*unix")
-
-# The real game in a real terminal; and the Windows edition's .exe under wine
-# in the same pane.
+# The Unix edition's own tests, read by tests/CMakeLists.txt: the real game
+# in a real terminal; and the Windows edition's .exe under wine in the same
+# pane.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/e2e ${PROJECT_BINARY_DIR}/tests/e2e)
 if(TARGET qbd_game_screen)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)

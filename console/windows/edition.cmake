@@ -17,7 +17,6 @@ set(QBD_HELP_SPELLINGS "/?" "-?")
 set(QBD_ITEMS_FROM_COMMAND nki/classic.nki)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
-set(QBD_UNIT_TEST_FOLDERS console/windows/system)
 set(QBD_TEST_SUPPORT tests/windows/support)
 
 # Of the toolchain: the C and C++ runtimes linked in, so that the .exe needs
