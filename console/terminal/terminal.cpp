@@ -23,6 +23,7 @@
 
 #include "console/emulated_pc/host.h"
 #include "console/host_shared/key_collector.h"
+#include "console/posix/posix_host.h"
 #include "console/terminal/capability_text.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_table.h"
@@ -334,11 +335,12 @@ void host_show_cursor(bool visible) {
 std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const ConsoleStart& start,
                         const char*& error_text) {
     if (active) return console_started;
+    posix::set_host_break_wake(wake_terminal_wait);  // a break wakes the terminal's wait too
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error_text = "standard input and output must be a terminal";
         return console_missing;
     }
-    if (break_handler_refused_at_start()) {
+    if (posix::break_handler_refused()) {
         error_text = "cannot watch for breaks";
         return console_unguarded;
     }

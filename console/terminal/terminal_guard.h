@@ -66,10 +66,6 @@ void restore_terminal();
 // foreground counts as the game's. Async-signal-safe.
 bool terminal_in_background();
 
-// Whether host_install_break_handlers was refused its SIGINT handler: a
-// break from outside would then end the game, not be noted.
-bool break_handler_refused_at_start();
-
 // What the handlers noted, each taken (and cleared) on its own: a stop asked
 // for, a continue, a resize. An ending signal stays noted: the end is final.
 int ending_signal();
