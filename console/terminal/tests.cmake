@@ -5,3 +5,12 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tests/e2e ${PROJECT_BINARY_DIR}/tests/e2e
 if(TARGET qbd_game_screen)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
+
+# A new edition by console/README.md's checklist alone, made in a copy of the
+# tree from the headless stand-in: it builds, runs the shared tests and plays
+# to the title.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME Edition.NewOneByTheChecklist
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/new_edition_test.py
+                 ${PROJECT_SOURCE_DIR})
+set_tests_properties(Edition.NewOneByTheChecklist PROPERTIES TIMEOUT 900)
