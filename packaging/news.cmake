@@ -2,12 +2,30 @@
 # changelogs are made from. An entry is a heading, "quillbarrowdance VERSION
 # (YYYY-MM-DD)", a paragraph, and items that start with "- " and go on in
 # lines indented by two; the first heading is this release's.
-#
-#   qbd_read_news(FILE)  sets QBD_NEWS_DEBIAN (the entry as a Debian
-#                        changelog's items, lines as they are) and
-#                        QBD_NEWS_APPSTREAM (as an AppStream description),
-#                        and stops the configure when the heading names
-#                        another version or day than the project's
+
+# XML of a line of text: its &, < and > as entities.
+function(qbd_news_xml variable line)
+  string(REPLACE "&" "&amp;" line "${line}")
+  string(REPLACE "<" "&lt;" line "${line}")
+  string(REPLACE ">" "&gt;" line "${line}")
+  set(${variable} "${line}" PARENT_SCOPE)
+endfunction()
+
+# Stops the configure unless the entry is this release's and has its parts.
+function(qbd_news_check file heading intro items)
+  set(expected "quillbarrowdance ${PROJECT_VERSION} (${QBD_RELEASE_DATE})")
+  if(NOT heading STREQUAL expected)
+    message(FATAL_ERROR "${file} begins '${heading}', not '${expected}': "
+                        "this release's entry comes first")
+  endif()
+  if(intro STREQUAL "" OR items STREQUAL "")
+    message(FATAL_ERROR "${file}: this release's entry needs a paragraph and items")
+  endif()
+endfunction()
+
+# qbd_read_news(FILE) sets QBD_NEWS_DEBIAN (the entry as a Debian
+# changelog's items, lines as they are) and QBD_NEWS_APPSTREAM (as an
+# AppStream description).
 function(qbd_read_news file)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(READ ${file} text)
@@ -23,9 +41,7 @@ function(qbd_read_news file)
   set(items "")  # each <li> of the description
   set(item "")
   foreach(line IN LISTS lines)
-    string(REPLACE "&" "&amp;" xml "${line}")
-    string(REPLACE "<" "&lt;" xml "${xml}")
-    string(REPLACE ">" "&gt;" xml "${xml}")
+    qbd_news_xml(xml "${line}")
     if(heading STREQUAL "")
       set(heading "${line}")
     elseif(line MATCHES "^quillbarrowdance ")
@@ -54,15 +70,8 @@ function(qbd_read_news file)
   if(NOT item STREQUAL "")
     string(APPEND items "          <li>${item}</li>\n")
   endif()
+  qbd_news_check(${file} "${heading}" "${intro}" "${items}")
 
-  set(expected "quillbarrowdance ${PROJECT_VERSION} (${QBD_RELEASE_DATE})")
-  if(NOT heading STREQUAL expected)
-    message(FATAL_ERROR "${file} begins '${heading}', not '${expected}': "
-                        "this release's entry comes first")
-  endif()
-  if(intro STREQUAL "" OR items STREQUAL "")
-    message(FATAL_ERROR "${file}: this release's entry needs a paragraph and items")
-  endif()
   set(appstream "<p>${intro}</p>\n        <ul>\n${items}        </ul>")
   string(REPLACE "${semicolon}" ";" debian "${debian}")
   string(REPLACE "${semicolon}" ";" appstream "${appstream}")
