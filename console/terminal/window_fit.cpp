@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/video_cells.h"
+#include "console/facts/video_cells.h"
 
 namespace console::terminal {
 
