@@ -43,7 +43,8 @@ namespace {
 
 // The game's own start, so that a frame holds what the game's does.
 const console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
-                                       game::description_columns, game::take_unseen_key};
+                                       game::quit_hint, game::description_columns,
+                                       game::take_unseen_key};
 
 // Everything the terminal side wrote since the last call: read until the
 // pseudo-terminal stays quiet for quiet_ms, waiting up to first_ms for the

@@ -42,7 +42,8 @@ void report_load_failure() {
 
 // What the console is handed as it starts; the command line adds the colours.
 constinit console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
-                                           game::description_columns, game::take_unseen_key};
+                                           game::quit_hint, game::description_columns,
+                                           game::take_unseen_key};
 
 enum class StartUp { ready, stopped_by_break, load_failed };
 

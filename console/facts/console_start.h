@@ -23,6 +23,9 @@ struct ConsoleStart {
     // The game's keys, for a host that names them below the screen; the
     // host adds keys of its own (a terminal's Ctrl-Z). Static text.
     std::string_view keys_line;
+    // How to quit, for a host that hides the game behind its small-window
+    // notice: the line below the notice. Static text.
+    std::string_view quit_hint;
     // Columns 0 to this of the top two rows hold the game's text; the rest
     // hold the found animation, which a screen reader is not told.
     std::int32_t text_columns = screen_columns;

@@ -8,11 +8,10 @@
 
 namespace console {
 
-// Shown from the top-left corner in place of the game, the hint on the line
-// below, so that each stays whole in a narrow window. The notice says the
-// size it sees: "This window is 80x24; the game needs at least 80x25." The
-// text stays valid until the next call.
+// Shown from the top-left corner in place of the game, the game's quit hint
+// (ConsoleStart) on the line below, so that each stays whole in a narrow
+// window. The notice says the size it sees: "This window is 80x24; the game
+// needs at least 80x25." The text stays valid until the next call.
 std::string_view small_window_notice(std::int32_t columns, std::int32_t rows);
-inline constexpr std::string_view small_window_quit_hint = "Press q to quit.";
 
 }  // namespace console

@@ -68,9 +68,10 @@ Pen pen{};
 
 // The screen's edge in a larger window is drawn once after each clear,
 // since nothing else paints there.
-bool edge_shown = false;     // since the terminal was last cleared
-std::string_view edge_keys;  // the keys line below it
-bool size_measured = true;   // an assumed size may be larger than the terminal is
+bool edge_shown = false;       // since the terminal was last cleared
+std::string_view edge_keys;    // the keys line below it
+std::string_view notice_hint;  // below the small-window notice
+bool size_measured = true;     // an assumed size may be larger than the terminal is
 
 std::string_view glyph_of(std::uint8_t character) {
     static constexpr std::string_view blank = " ";
@@ -266,7 +267,7 @@ void show_notice() {
     } else {
         put(terminal.expand(terminal.move_to, 1, 0));
     }
-    put(small_window_quit_hint);
+    put(notice_hint);
     pen = Pen{};
     cursor = CursorPosition{};
     notice_up = true;
@@ -278,9 +279,10 @@ void show_notice() {
 }  // namespace
 
 void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink,
-                     std::string_view keys_line) {
+                     std::string_view keys_line, std::string_view quit_hint) {
     terminal = capabilities;
     edge_keys = keys_line;
+    notice_hint = quit_hint;
     output_sink = sink;
     cursor_moves_setup(capabilities);
     pen_setup(capabilities);

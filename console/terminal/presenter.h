@@ -13,11 +13,12 @@
 
 namespace console::terminal {
 
-// Takes the terminal's capabilities, where frames go, and the keys line the
-// screen's edge names (static text, or empty for none). The terminal's
-// contents count as unknown and its cursor as hidden.
+// Takes the terminal's capabilities, where frames go, the keys line the
+// screen's edge names and the quit hint below the small-window notice
+// (static texts, or empty for none). The terminal's contents count as
+// unknown and its cursor as hidden.
 void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink,
-                     std::string_view keys_line = {});
+                     std::string_view keys_line = {}, std::string_view quit_hint = {});
 
 // The terminal's size now, measured when the terminal itself reported it
 // (else assumed). Any change repaints everything at the next frame; below

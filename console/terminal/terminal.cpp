@@ -189,7 +189,7 @@ std::string_view keys_line_of(const ConsoleStart& start) {
     if (!cursor_addressable(found)) return false;
     const TerminalModes modes = choose_modes(found, start.fit_window);
     grow_expansion_buffers(found);
-    presenter_setup(found, write_frame, keys_line_of(start));
+    presenter_setup(found, write_frame, keys_line_of(start), start.quit_hint);
     set_up_key_decoder(found.utf8);
     prepare_set_up_and_restore(modes, found);
     return true;

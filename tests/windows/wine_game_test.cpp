@@ -17,6 +17,7 @@
 
 #include "console/facts/glyphs.h"
 #include "console/facts/small_window.h"
+#include "game/keys.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
 
@@ -178,7 +179,7 @@ TEST_F(WineConsole, TooSmallShowsTheNoticeAndComesBackWhole) {
     const e2e::Screen before = pane_->last_screen();
     const auto notice_up = [](const e2e::Screen& s) {
         return s.row_text(0).rfind(std::string(console::small_window_notice(60, 20)), 0) == 0 &&
-               s.row_text(1).rfind(std::string(console::small_window_quit_hint), 0) == 0;
+               s.row_text(1).rfind(std::string(game::quit_hint), 0) == 0;
     };
     pane_->send_text("s");
     ASSERT_TRUE(pane_->wait_until(notice_up)) << pane_->last_screen().text();

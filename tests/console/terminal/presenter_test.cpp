@@ -42,7 +42,7 @@ class Presenter : public testing::Test {
         exact_ = exact;
         auto capabilities = xterm_like(colours, bce);
         capabilities.exact_colours = exact;
-        console::terminal::presenter_setup(capabilities, capture);
+        console::terminal::presenter_setup(capabilities, capture, {}, "the hint to quit");
         console::terminal::presenter_resize(80, 25);
     }
 
@@ -177,7 +177,7 @@ TEST_F(Presenter, ShowsANoticeWhileTheTerminalIsTooSmall) {
     EXPECT_NE(output.find("This window is 79x25; the game needs at least 80x25."),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find(console::small_window_quit_hint), std::string::npos) << "how to quit";
+    EXPECT_NE(output.find("the hint to quit"), std::string::npos) << "how to quit";
     EXPECT_EQ(present(), 0u) << "the notice is sent once";
     console::terminal::presenter_resize(60, 20);
     present();

@@ -68,6 +68,7 @@ int main() {
     const char* error_text = "";
     console::ConsoleStart start{};
     start.take_unseen_key = game::take_unseen_key;  // q under the notice quits, as in the game
+    start.quit_hint = game::quit_hint;
     if (console::start_console(start, error_text) != console::console_started) {
         std::fprintf(stderr, "console_probe: %s\n", error_text);
         return 1;
