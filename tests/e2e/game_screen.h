@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal/capabilities.h"
+#include "console/unix/capabilities.h"
 #include "tests/e2e/tmux_pane.h"
 #include "tests/support/board_walk.h"
 #include "tests/support/game_reading.h"

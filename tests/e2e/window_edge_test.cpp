@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/facts/vga_colours.h"
-#include "console/terminal/capabilities.h"
+#include "console/unix/capabilities.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
 

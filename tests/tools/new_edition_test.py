@@ -93,7 +93,7 @@ def add_edition(tree):
     shutil.copy(tree / "console/headless/headless_host.h", folder / "scratch_host.h")
     shutil.copy(tree / "console/headless/headless.h", folder / "scratch.h")
     shutil.copy(tree / "console/headless/layers.txt", folder / "layers.txt")
-    shutil.copy(tree / "console/terminal/help.txt", folder / "help.txt")
+    shutil.copy(tree / "console/unix/help.txt", folder / "help.txt")
     (folder / "edition.cmake").write_text(EDITION)
     (folder / "CMakeLists.txt").write_text(LISTS)
 
