@@ -372,26 +372,20 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const 
         remove_terminal_guard();
         return load == TerminfoLoad::hardcopy ? console_no_screen : console_unknown;
     }
-    if (!save_shell_modes()) {
+    // From here on, a refusal gives back the description and the guard.
+    const auto refuse = [&error_text](const char* why, std::int32_t status) {
         unload_terminfo();
         remove_terminal_guard();
-        error_text = "cannot read the terminal's modes";
-        return console_no_screen;
-    }
-    if (!take_capabilities(start)) {
-        unload_terminfo();
-        remove_terminal_guard();
-        error_text = "this terminal cannot place its cursor";
-        return console_unaddressable;
-    }
+        error_text = why;
+        return status;
+    };
+    if (!save_shell_modes()) return refuse("cannot read the terminal's modes", console_no_screen);
+    if (!take_capabilities(start))
+        return refuse("this terminal cannot place its cursor", console_unaddressable);
     shown_cells = cells.data();
     cursor_wanted = false;  // enter_terminal hides it
-    if (!enter_terminal()) {
-        unload_terminfo();
-        remove_terminal_guard();
-        error_text = "the terminal refuses the modes the game needs";
-        return console_no_screen;
-    }
+    if (!enter_terminal())
+        return refuse("the terminal refuses the modes the game needs", console_no_screen);
     active = true;
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(host_stop) == 0;
