@@ -66,10 +66,12 @@ def run(command, cwd, **options):
 
 
 def copy_tree(target):
-    """The source tree as git sees it (tracked and untracked files, not the
-    ignored ones), committed in a repository of its own."""
-    listed = run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                 SOURCE, check=True).stdout.split("\0")
+    """The source tree's files (tools/source-files; in a checkout, the files
+    git would add too), committed in a repository of its own."""
+    listed = run([str(SOURCE / "tools" / "source-files")], SOURCE, check=True).stdout.split("\n")
+    if (SOURCE / ".git").exists():
+        listed += run(["git", "ls-files", "--others", "--exclude-standard"], SOURCE,
+                      check=True).stdout.split("\n")
     for name in filter(None, listed):
         source = SOURCE / name
         if source.is_file():
