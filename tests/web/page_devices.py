@@ -112,6 +112,9 @@ class Viewports(PageCase):
         self.assertEqual(full.text, "Fullscreen")
         full.click()
         self.wait_for(lambda: self.driver.execute_script(LAYOUT)["full"])
+        # The button's text follows fullscreenchange, which comes after the
+        # element is set: wait for the text itself.
+        self.wait_for(lambda: full.text == "Leave fullscreen")
         self.wait_for(lambda: not self.misfits(), timeout=3)
         self.save("fullscreen-844x390.png")
         where = self.driver.execute_script(LAYOUT)
@@ -125,7 +128,7 @@ class Viewports(PageCase):
         self.wait_for(self.board_shown)
         full.click()
         self.wait_for(lambda: not self.driver.execute_script(LAYOUT)["full"])
-        self.assertEqual(full.text, "Fullscreen")
+        self.wait_for(lambda: full.text == "Fullscreen")
 
 
 class Touch(PageCase):
