@@ -447,17 +447,24 @@
     });
   }
 
-  // Offline after one visit, and installable: asked for once the title is
-  // on the screen, so that neither holds up the first frame. A page without
-  // service workers (opened from the disk, an old browser, plain HTTP from
-  // another machine) plays the same, only online.
+  // Offline after one visit: asked for once the title is on the screen, so
+  // that it does not hold up the first frame. A page without service
+  // workers (opened from the disk, an old browser, plain HTTP from another
+  // machine) plays the same, only online. The worker is registered under
+  // an address that names its build, read afresh past every cache: a
+  // server may answer the browser's own check of the worker with 304 when
+  // a new build's files are older than the copy it saw (a release unpacked
+  // over a newer one, a roll-back), and the old build would stay for good.
   function installable() {
-    const manifest = document.createElement("link");
-    manifest.rel = "manifest";
-    manifest.href = "manifest.webmanifest";
-    document.head.appendChild(manifest);
-    if ("serviceWorker" in navigator)
-      navigator.serviceWorker.register("service-worker.js").catch(() => {});
+    if (!("serviceWorker" in navigator) || !navigator.onLine) return;  // offline: kept as it is
+    fetch("service-worker.js", { cache: "no-store" })
+        .then((response) => (response.ok ? response.text() : ""))
+        .then((text) => {
+          const build = /cacheName = "([^"]+)"/.exec(text);
+          return navigator.serviceWorker.register(
+              build === null ? "service-worker.js" : `service-worker.js?${build[1]}`);
+        })
+        .catch(() => {});
   }
 
   again.addEventListener("click", () => start(lastItems));
