@@ -270,11 +270,11 @@
   }
 
   // Enter and Space on a control of the page (a button, the file picker, a
-  // link) are that control's.
+  // link, the title of the text on how to play) are that control's.
   function forTheControl(event) {
     if (event.key !== "Enter" && event.key !== " ") return false;
     return event.target instanceof Element &&
-           event.target.closest("button, input, a[href], select, textarea") !== null;
+           event.target.closest("button, input, a[href], select, textarea, summary") !== null;
   }
 
   // Wherever the focus is, the keys are the game's.
