@@ -4,6 +4,7 @@
 // edition's entry (start_runtime), the FPU found and set and the static
 // constructors run.
 #include <cstdint>
+#include <string_view>
 
 #include "console/bios/machine.h"
 
@@ -98,9 +99,10 @@ void run_constructors() {
 
 void start_runtime() {
     if (!fpu_present()) {
-        static constexpr char message[] =
+        // A literal among the strings, each after another's end.
+        constexpr std::string_view message =
             "quillbarrowdance needs a maths coprocessor (an FPU: a 486DX or later, or a 387)\r\n";
-        write_stream(2, message, sizeof message - 1);
+        write_stream(2, message.data(), message.size());
         terminate(1);
     }
     set_fpu_control();
