@@ -204,6 +204,22 @@ inline bool board_is_shown(const e2e::Screen& screen) {
     return game_reading::board_shown(screen);
 }
 
+// A run whose item file fails to load, in a pane of its own: it ends with
+// status 1 within timeout, having shown the two lines of the failure (why
+// the second) and nothing else, and the terminal keeps its modes.
+inline void expect_load_failure_alone(e2e::PaneOptions options, const std::string& why,
+                                      std::chrono::milliseconds timeout = e2e::default_timeout) {
+    e2e::TmuxPane pane(std::move(options));
+    ASSERT_TRUE(pane.started());
+    const auto exit = pane.wait_for_exit(timeout);
+    ASSERT_TRUE(exit && exit->exited && exit->code == 1);
+    const e2e::Screen screen = pane.capture();
+    EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
+    EXPECT_EQ(screen.row_text(1), padded(why, 80));
+    for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
 // The found animation has begun: something in columns 72..79 of row 1.
 inline bool animating(const e2e::Screen& s) {
     for (int column = 72; column < 80; ++column)

@@ -242,17 +242,10 @@ TEST_F(WineGame, LoadFailurePrintsTheMessageAndWhy) {
         EXPECT_EQ(run.errors, why + "\r\n");  // standard error in text mode
 
         // In the console: the two lines are all there is.
-        e2e::TmuxPane pane({.command = wine_command(),
-                            .environment = wine_environment,
-                            .working_directory = folder.path()});
-        ASSERT_TRUE(pane.started());
-        const auto exit = pane.wait_for_exit(30s);
-        ASSERT_TRUE(exit && exit->exited && exit->code == 1);
-        const e2e::Screen screen = pane.capture();
-        EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
-        EXPECT_EQ(screen.row_text(1), padded(why, 80));
-        for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
-        EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+        expect_load_failure_alone({.command = wine_command(),
+                                   .environment = wine_environment,
+                                   .working_directory = folder.path()},
+                                  why, 30s);
     }
 }
 
