@@ -1,7 +1,9 @@
 #include "game/command_line.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -21,6 +23,16 @@ constexpr char colours_option[] = "--colours";
 constexpr std::string_view colours_prefix = "--colours=";
 
 constexpr std::string_view help_pointer = "; try --help\n";
+
+// Whether this edition takes --colours: only one that can paint with either
+// set of colours does, and its help says so (game/CMakeLists.txt sees to
+// that). Elsewhere the option is unknown, like any other.
+constexpr bool colours_taken = QBD_COLOURS_OPTION;
+
+// The widest line an error may take, where the edition's screen wraps what
+// is longer (DOS's 80 columns less the last); 0 where lines may run on.
+constexpr std::size_t line_columns = QBD_LINE_COLUMNS;
+constexpr std::string_view cut_mark = "...";
 
 // "/?" is help where the platform says so, though it is no "-" option.
 bool is_help(std::string_view argument) {
@@ -74,7 +86,7 @@ bool is_c1_byte(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9f;
 }
 
-std::string_view complaint_before(CommandFault fault) {
+constexpr std::string_view complaint_before(CommandFault fault) {
     switch (fault) {
         case CommandFault::unknown_option:
             return ": unknown option '";
@@ -88,7 +100,7 @@ std::string_view complaint_before(CommandFault fault) {
     }
 }
 
-std::string_view complaint_after(CommandFault fault) {
+constexpr std::string_view complaint_after(CommandFault fault) {
     switch (fault) {
         case CommandFault::missing_file:
             return "' needs a file name";
@@ -101,20 +113,34 @@ std::string_view complaint_after(CommandFault fault) {
     }
 }
 
+// The culprit's room in the longest complaint that echoes what the player
+// typed; the shorter ones keep to it too. (--items is the culprit of the
+// longer "needs a file name".)
+constexpr std::size_t culprit_room = [] {
+    constexpr CommandFault longest = CommandFault::unexpected_argument;
+    const std::size_t taken = program_name.size() + complaint_before(longest).size() +
+                              complaint_after(longest).size() + help_pointer.size() - 1;
+    return line_columns == 0 ? any_length : line_columns - taken;
+}();
+
 int complain(const CommandLine& command) {
     write_all(stderr, program_name);
     write_all(stderr, complaint_before(command.fault));
-    write_player_text(stderr, command.culprit != nullptr ? command.culprit : "");
+    write_player_text(stderr, command.culprit != nullptr ? command.culprit : "", culprit_room);
     write_all(stderr, complaint_after(command.fault));
     write_all(stderr, help_pointer);
     std::fflush(stderr);
     return exit_usage;
 }
 
+// An answer that cannot be written says why where the player still sees it,
+// in the system's words for the failed write.
 int print(std::initializer_list<std::string_view> parts) {
     bool written = true;
     for (const std::string_view part : parts) written = written && write_all(stdout, part);
-    return written && std::fflush(stdout) == 0 ? exit_success : exit_failure;
+    if (written && std::fflush(stdout) == 0) return exit_success;
+    std::fprintf(stderr, "quillbarrowdance: standard output: %s\n", std::strerror(errno));
+    return exit_failure;
 }
 
 /*
@@ -144,37 +170,58 @@ std::size_t utf8_length(std::string_view text) {
     return length;
 }
 
+// Whether the bytes after E2h are U+202A..U+202E or U+2066..U+2069: the
+// controls that turn the order of what follows them around on screen.
+bool is_bidi_control(unsigned char second, unsigned char third) {
+    return (second == 0x80 && third - 0xaau < 5) || (second == 0x81 && third - 0xa6u < 4);
+}
+
 }  // namespace
+
+std::size_t room_for_player_text(std::size_t taken) {
+    if (line_columns == 0) return any_length;
+    return taken < line_columns ? line_columns - taken : 0;
+}
 
 // The C1 controls count too (an 8-bit CSI clears the screen): in a UTF-8
 // locale as the characters U+0080..U+009F, whose bytes elsewhere belong to
 // other characters; outside it as single bytes. In a UTF-8 locale a byte
 // that is no part of a character shows as "?" too: a terminal in 8-bit mode
 // would take a lone 0x9B as CSI.
-void write_player_text(std::FILE* stream, std::string_view text) {
+void write_player_text(std::FILE* stream, std::string_view text, std::size_t room, bool name) {
+    const bool quoted = name && !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    if (quoted) {
+        std::fputc('\'', stream);
+        room = room > 2 ? room - 2 : 0;
+    }
+    const bool cut = text.size() > room;
+    if (cut) text = {text.data(), room > cut_mark.size() ? room - cut_mark.size() : 0};
     const bool utf8 = text_is_utf8();
-    std::size_t followers = 0;  // bytes of a character already found valid
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    for (std::size_t i = 0; i < text.size();) {
+        const char* const at = text.data() + i;
+        const auto byte = static_cast<unsigned char>(*at);
+        std::size_t length = 1;
         bool masked = false;
-        if (followers > 0) {
-            --followers;
-        } else if (utf8 && byte >= 0x80) {
-            const std::size_t length = utf8_length(text.substr(i));
-            // U+0080..U+009F, the C1 controls: one "?" for both bytes.
-            const bool c1 =
-                length == 2 && byte == 0xc2 && is_c1_byte(static_cast<unsigned char>(text[i + 1]));
-            masked = length == 0 || c1;
-            if (c1) {
-                ++i;
-            } else if (length > 0) {
-                followers = length - 1;
-            }
+        if (utf8 && byte >= 0x80) {
+            // U+0080..U+009F, the C1 controls, and the bidirectional ones:
+            // one "?" for all their bytes. A valid C2h or E2h has its
+            // followers.
+            length = utf8_length({at, text.size() - i});
+            const auto second = static_cast<unsigned char>(at[1]);
+            masked = length == 0 || (byte == 0xc2 && is_c1_byte(second)) ||
+                     (byte == 0xe2 && is_bidi_control(second, static_cast<unsigned char>(at[2])));
+            if (length == 0) length = 1;
         } else {
             masked = byte < 0x20 || byte == 0x7f || (!utf8 && is_c1_byte(byte));
         }
-        std::fputc(masked ? '?' : byte, stream);
+        if (masked)
+            std::fputc('?', stream);
+        else
+            write_all(stream, {at, length});
+        i += length;
     }
+    if (cut) write_all(stream, cut_mark);
+    if (quoted) std::fputc('\'', stream);
 }
 
 CommandLine read_command_line(std::span<const char* const> arguments) {
@@ -200,12 +247,12 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
             if (argument.size() == items_prefix.size())
                 return refused(CommandFault::missing_file, items_option);
             command.item_file = arguments[i] + items_prefix.size();
-        } else if (argument == colours_option) {
+        } else if (colours_taken && argument == colours_option) {
             if (i + 1 == arguments.size() || arguments[i + 1][0] == '\0')
                 return refused(CommandFault::missing_colours, colours_option);
             if (!take_colours(command, arguments[++i]))
                 return refused(CommandFault::unknown_colours, arguments[i]);
-        } else if (argument.starts_with(colours_prefix)) {
+        } else if (colours_taken && argument.starts_with(colours_prefix)) {
             const char* value = arguments[i] + colours_prefix.size();
             if (*value == '\0') return refused(CommandFault::missing_colours, colours_option);
             if (!take_colours(command, value)) return refused(CommandFault::unknown_colours, value);

@@ -12,6 +12,8 @@ set(QBD_CLOSING_WINDOW qbd_no_closing_window)  # DOS's screen outlives the progr
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
 set(QBD_HELP_SPELLINGS "/?" "-?")
 set(QBD_PROGRAM_NAME QBD)  # under an 8.3 name
+# A line of 80 characters on the 80-column screen wraps: messages keep to 79.
+set(QBD_LINE_COLUMNS 79)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 # The small programs the DOSBox tests run beside the game.
 set(QBD_EDITION_EXTRAS ${PROJECT_SOURCE_DIR}/tests/dos)
