@@ -11,8 +11,13 @@
 
 namespace console {
 
-// Room for the longest native path, its terminating NUL included.
+// Room for the longest native path, its terminating NUL included; an edition
+// whose paths are shorter (DOS) says how long with QBD_NATIVE_PATH_CAPACITY.
+#ifdef QBD_NATIVE_PATH_CAPACITY
+inline constexpr std::size_t native_path_capacity = QBD_NATIVE_PATH_CAPACITY;
+#else
 inline constexpr std::size_t native_path_capacity = 4096;
+#endif
 
 // What test_file finds.
 inline constexpr std::int32_t file_found = 0;
