@@ -40,6 +40,7 @@ struct CommandLine {
     console::ColourChoice colours = console::ColourChoice::automatic;  // from --colours
     CommandFault fault = CommandFault::none;
     const char* culprit = nullptr;  // with refuse: the argument at fault
+    bool fit_window = false;        // the edition's window_fit_option was given
 };
 
 // Reads arguments (argv without the program's name) from left to right:
@@ -48,10 +49,12 @@ struct CommandLine {
 // follows; --items FILE or --items=FILE names the item file (the last one
 // given counts); where the edition paints in either colours (the terminal),
 // --colours pc|terminal or --colours=pc|terminal chooses them (the last one
-// counts), elsewhere it is an unknown option; "--" ends the options. The first argument that is
-// none of these (an unknown option, or anything after "--" or not starting with "-", a lone "-"
-// included) makes the action refuse, with its fault and culprit. No arguments: play, with no item
-// file.
+// counts), elsewhere it is an unknown option; the edition's
+// window_fit_option (usage.h), where it has one, asks for the window to fit;
+// "--" ends the options. The first argument that is none of these (an
+// unknown option, or anything after "--" or not starting with "-", a lone
+// "-" included) makes the action refuse, with its fault and culprit. No
+// arguments: play, with no item file.
 CommandLine read_command_line(std::span<const char* const> arguments);
 
 // Answers every action but play, and returns the exit status: the usage or
