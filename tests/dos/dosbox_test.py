@@ -442,7 +442,7 @@ class DosEdition(unittest.TestCase):
             files = {"FDOS/" + name: package.read(name) for name in package.namelist()}
         self.assertEqual(sorted(files), [
             "FDOS/APPINFO/QBD.LSM", "FDOS/DOC/QBD/FILE_ID.DIZ", "FDOS/DOC/QBD/LICENSE.TXT",
-            "FDOS/DOC/QBD/README.TXT", "FDOS/GAMES/QBD/NKI/CLASSIC.NKI",
+            "FDOS/DOC/QBD/NEWS.TXT", "FDOS/DOC/QBD/README.TXT", "FDOS/GAMES/QBD/NKI/CLASSIC.NKI",
             "FDOS/GAMES/QBD/QBD.EXE", "FDOS/LINKS/QBD.BAT"])
         self.assertEqual(files["FDOS/GAMES/QBD/QBD.EXE"], QBD.read_bytes())
         files["PLAY/HERE.TXT"] = b""

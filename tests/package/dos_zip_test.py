@@ -94,6 +94,7 @@ class DosZip(unittest.TestCase):
             "LINKS/QBD.BAT": files.get("LINKS/QBD.BAT"),
             "DOC/QBD/README.TXT": self.files["README.TXT"],
             "DOC/QBD/LICENSE.TXT": self.files["LICENSE.TXT"],
+            "DOC/QBD/NEWS.TXT": self.files["NEWS.TXT"],
             "DOC/QBD/FILE_ID.DIZ": self.files["FILE_ID.DIZ"]})
         self.assertEqual(files["LINKS/QBD.BAT"],
                          b"@%DOSDIR%\\GAMES\\QBD\\QBD.EXE %1 %2 %3 %4 %5 %6 %7 %8 %9\r\n")
