@@ -1,6 +1,6 @@
-// The installed game and the Windows edition: the item file lies at a fixed
-// place relative to the command, QBD_ITEMS_FROM_COMMAND, so the tree may be
-// installed under any prefix, unpacked anywhere, or moved.
+// The installed game and the Windows and DOS editions: the item file lies at a
+// fixed place relative to the command, QBD_ITEMS_FROM_COMMAND, so the tree
+// may be installed under any prefix, unpacked anywhere, or moved.
 #include "game/installed_items.h"
 
 #include <array>
