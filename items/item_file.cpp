@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,11 +74,16 @@ class Reason {
         length_ += text.copy(text_.data() + length_, std::min(room, text.size()));
         return *this;
     }
-    Reason& operator<<(std::uint64_t number) {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
-        return *this << std::string_view(digits.data(),
-                                         static_cast<std::size_t>(end - digits.begin()));
+    // Decimal by hand: a 64-bit conversion would weigh more than the rest of
+    // the reader on a 16-bit PC.
+    Reason& operator<<(std::uint32_t number) {
+        std::array<char, 10> digits{};
+        std::size_t first = digits.size();
+        do {
+            digits[--first] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        return *this << std::string_view(digits.data() + first, digits.size() - first);
     }
     const char* text() {
         text_[length_] = '\0';
@@ -93,14 +97,14 @@ class Reason {
 
 void note_short_file(std::int32_t lines, std::int32_t count) {
     Reason reason;
-    reason << static_cast<std::uint64_t>(lines) << (lines == 1 ? " line" : " lines")
-           << "; at least " << static_cast<std::uint64_t>(count) << " are needed";
+    reason << static_cast<std::uint32_t>(lines) << (lines == 1 ? " line" : " lines")
+           << "; at least " << static_cast<std::uint32_t>(count) << " are needed";
     note_failure(native_name.data(), reason.text());
 }
 
 void note_long_file() {
     Reason reason;
-    reason << "longer than " << (longest_item_file >> 20) << " MiB";
+    reason << "longer than " << static_cast<std::uint32_t>(longest_item_file >> 20) << " MiB";
     note_failure(native_name.data(), reason.text());
 }
 
