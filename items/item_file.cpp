@@ -189,6 +189,32 @@ int take_byte() {
     return byte;
 }
 
+/*
+ * How many bytes from the reader's position on can be taken at once: those
+ * before the block's first LF, CR or Ctrl-Z, none of which ends or changes a
+ * line. Three searches of the block cost far less than a look at each byte.
+ */
+std::size_t plain_run() {
+    if (reader.failed || reader.ended) return 0;
+    const char* from = block.data() + reader.position;
+    std::size_t length = reader.length - reader.position;
+    for (const int special : {line_feed, carriage_return, end_of_file_mark})
+        if (const void* found = std::memchr(from, special, length); found != nullptr)
+            length = static_cast<std::size_t>(static_cast<const char*>(found) - from);
+    return length;
+}
+
+// Takes the plain run ahead into the line of length bytes so far, as much of
+// it as the line store holds; returns the line's length after it.
+std::size_t take_plain_run(std::size_t length) {
+    const std::size_t run = plain_run();
+    if (length < line_store.size())
+        std::memcpy(line_store.data() + length, block.data() + reader.position,
+                    std::min(run, line_store.size() - length));
+    reader.position += run;
+    return length + run;
+}
+
 // The line's first 72 characters, blank-filled.
 void store_entry(ItemEntry& entry, std::size_t line_length) {
     for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = i < line_length ? line_store[i] : ' ';
@@ -210,6 +236,7 @@ int resolve_carriage_return() {
 std::int32_t read_line(ItemEntry& entry) {
     std::size_t length = 0;
     for (;;) {
+        length = take_plain_run(length);
         int byte = take_byte();
         if (byte == carriage_return) byte = resolve_carriage_return();
         if (byte == byte_failed) return status_refused;
