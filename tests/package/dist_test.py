@@ -279,7 +279,12 @@ class Dist(unittest.TestCase):
 
     def test_web_archive_holds_the_site_as_built(self):
         with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:
+            modes = {member.name: (member.type, member.mode) for member in archive.getmembers()}
             archive.extractall(self.scratch)
+        # A web folder is data: nothing in it runs as a program.
+        for name, (kind, mode) in sorted(modes.items()):
+            with self.subTest(member=name):
+                self.assertEqual(mode, 0o755 if kind == tarfile.DIRTYPE else 0o644)
         site = ROOT / "build" / "web" / "site"
         unpacked = self.scratch / WEB
         built = sorted(str(p.relative_to(site)) for p in site.rglob("*") if p.is_file())
