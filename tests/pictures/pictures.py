@@ -34,9 +34,10 @@ PICTURES = [
     ("dos.png", "dos", "board"),
     ("bare-pc.png", "bare", "title"),
 ]
-# The web page's help shows this one, in the page's folder (a few rows of
-# the board, to keep within the folder's size).
+# The web page's help shows this one, in the page's folder: the top rows of
+# dos.png, to keep within the folder's size.
 HELP_PICTURE = "help-board.png"
+HELP_ROWS = 6
 ATTEMPTS = 10  # boards dealt before one whose first touch is not the kitten
 
 
