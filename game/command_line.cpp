@@ -8,7 +8,6 @@
 #include <span>
 #include <string_view>
 
-#include "console/file_services.h"
 #include "game/usage.h"
 #include "game/version.h"
 
@@ -56,36 +55,6 @@ bool write_all(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (x != b[i]) return false;
-    }
-    return true;
-}
-
-// Whether the player's terminal reads UTF-8, as the first set of the locale
-// variables names its character set ("C.UTF-8", "de_DE.utf8@euro"). Where
-// none is set, as on the PC, a byte is a character of its own.
-bool text_is_utf8() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = console::find_environment_variable(variable);
-        if (value == nullptr || *value == '\0') continue;
-        std::string_view codeset(value);
-        const std::size_t dot = codeset.find('.');
-        if (dot == std::string_view::npos) return false;
-        codeset.remove_prefix(dot + 1);
-        codeset = codeset.substr(0, codeset.find('@'));
-        return same_letters(codeset, "UTF-8") || same_letters(codeset, "UTF8");
-    }
-    return false;
-}
-
-bool is_c1_byte(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9f;
-}
-
 constexpr std::string_view complaint_before(CommandFault fault) {
     switch (fault) {
         case CommandFault::unknown_option:
@@ -126,7 +95,8 @@ constexpr std::size_t culprit_room = [] {
 int complain(const CommandLine& command) {
     write_all(stderr, program_name);
     write_all(stderr, complaint_before(command.fault));
-    write_player_text(stderr, command.culprit != nullptr ? command.culprit : "", culprit_room);
+    write_player_part(stderr, command.culprit != nullptr ? command.culprit : "", culprit_room,
+                      false);
     write_all(stderr, complaint_after(command.fault));
     write_all(stderr, help_pointer);
     std::fflush(stderr);
@@ -143,39 +113,6 @@ int print(std::initializer_list<std::string_view> parts) {
     return exit_failure;
 }
 
-/*
- * The length of the UTF-8 character text starts with, 0 where its bytes are
- * none: a stray continuation byte, a lead byte without its followers, an
- * overlong form, a surrogate, a code point past U+10FFFF.
- */
-std::size_t utf8_length(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead < 0xc2   ? 0
-                               : lead < 0xe0 ? 2
-                               : lead < 0xf0 ? 3
-                               : lead < 0xf5 ? 4
-                                             : 0;
-    if (length == 0 || length > text.size()) return 0;
-    // The second byte's range rules out the overlong forms, the surrogates
-    // and what lies past U+10FFFF.
-    unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-    unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < low || byte > high) return 0;
-        low = 0x80;
-        high = 0xbf;
-    }
-    return length;
-}
-
-// Whether the bytes after E2h are U+202A..U+202E or U+2066..U+2069: the
-// controls that turn the order of what follows them around on screen.
-bool is_bidi_control(unsigned char second, unsigned char third) {
-    return (second == 0x80 && third - 0xaau < 5) || (second == 0x81 && third - 0xa6u < 4);
-}
-
 }  // namespace
 
 std::size_t room_for_player_text(std::size_t taken) {
@@ -183,12 +120,7 @@ std::size_t room_for_player_text(std::size_t taken) {
     return taken < line_columns ? line_columns - taken : 0;
 }
 
-// The C1 controls count too (an 8-bit CSI clears the screen): in a UTF-8
-// locale as the characters U+0080..U+009F, whose bytes elsewhere belong to
-// other characters; outside it as single bytes. In a UTF-8 locale a byte
-// that is no part of a character shows as "?" too: a terminal in 8-bit mode
-// would take a lone 0x9B as CSI.
-void write_player_text(std::FILE* stream, std::string_view text, std::size_t room, bool name) {
+void write_player_part(std::FILE* stream, std::string_view text, std::size_t room, bool name) {
     const bool quoted = name && !text.empty() && (text.front() == ' ' || text.back() == ' ');
     if (quoted) {
         std::fputc('\'', stream);
@@ -196,30 +128,7 @@ void write_player_text(std::FILE* stream, std::string_view text, std::size_t roo
     }
     const bool cut = text.size() > room;
     if (cut) text = {text.data(), room > cut_mark.size() ? room - cut_mark.size() : 0};
-    const bool utf8 = text_is_utf8();
-    for (std::size_t i = 0; i < text.size();) {
-        const char* const at = text.data() + i;
-        const auto byte = static_cast<unsigned char>(*at);
-        std::size_t length = 1;
-        bool masked = false;
-        if (utf8 && byte >= 0x80) {
-            // U+0080..U+009F, the C1 controls, and the bidirectional ones:
-            // one "?" for all their bytes. A valid C2h or E2h has its
-            // followers.
-            length = utf8_length({at, text.size() - i});
-            const auto second = static_cast<unsigned char>(at[1]);
-            masked = length == 0 || (byte == 0xc2 && is_c1_byte(second)) ||
-                     (byte == 0xe2 && is_bidi_control(second, static_cast<unsigned char>(at[2])));
-            if (length == 0) length = 1;
-        } else {
-            masked = byte < 0x20 || byte == 0x7f || (!utf8 && is_c1_byte(byte));
-        }
-        if (masked)
-            std::fputc('?', stream);
-        else
-            write_all(stream, {at, length});
-        i += length;
-    }
+    write_player_text(stream, text);
     if (cut) write_all(stream, cut_mark);
     if (quoted) std::fputc('\'', stream);
 }

@@ -79,11 +79,15 @@ std::size_t room_for_player_text(std::size_t taken);
 // (LC_ALL, LC_CTYPE, LANG) spells it, so that none reaches the terminal. In
 // a UTF-8 locale each byte that is no part of a valid character shows as
 // "?" too, and so does each bidirectional control (U+202A..U+202E,
-// U+2066..U+2069), which would turn the rest of the line around. Text longer
-// than room bytes is cut to room, its last three "...". A name (name true),
-// the subject of an error line, is put in quotes (') when it begins or ends
-// with a blank, so that the blanks show; the quotes count in room.
-void write_player_text(std::FILE* stream, std::string_view text, std::size_t room = any_length,
-                       bool name = false);
+// U+2066..U+2069), which would turn the rest of the line around. Where the
+// edition's text is one byte a character (on the PC), C0, DEL and the C1
+// bytes, whatever the locale variables say.
+void write_player_text(std::FILE* stream, std::string_view text);
+
+// Writes text as write_player_text does, as a part of an error line: cut to
+// room bytes, its last three "...", where it is longer; and a name (name
+// true), the subject of the line, in quotes (') where it begins or ends
+// with a blank, so that the blanks show, the quotes counted in room.
+void write_player_part(std::FILE* stream, std::string_view text, std::size_t room, bool name);
 
 }  // namespace game

@@ -35,10 +35,10 @@ void report_load_failure() {
     const items::LoadFailure failure = items::last_load_failure();
     std::fputs(before.data(), stderr);
     if (!failure.file.empty()) {
-        game::write_player_text(
+        game::write_player_part(
             stderr, failure.file,
             game::room_for_player_text(before.size() + between.size() + failure.reason.size()),
-            true);
+            /*name=*/true);
         std::fputs(between.data(), stderr);
     }
     game::write_player_text(stderr, failure.reason);

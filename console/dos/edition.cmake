@@ -11,6 +11,7 @@ set(QBD_FILE_SERVICES qbd_dos)
 # (through PATH, or a batch file), it finds the item file beside itself.
 set(QBD_ITEMS_FROM_COMMAND nki/classic.nki)
 set(QBD_CLOSING_WINDOW qbd_no_closing_window)  # DOS's screen outlives the program
+set(QBD_PLAYER_TEXT bytes)  # the screen shows code page 437, whatever the environment says
 # Its help: QBD.EXE, backslashes, SET, ERRORLEVEL.
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
 set(QBD_HELP_SPELLINGS "/?" "-?")
