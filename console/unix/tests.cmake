@@ -6,6 +6,13 @@ if(TARGET qbd_game_screen)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
 
+# docs/pictures/ shows the terminal as the game shows it now.
+include(${PROJECT_SOURCE_DIR}/cmake/python_tests.cmake)
+add_test(NAME Pictures.Terminal
+         COMMAND ${QBD_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/pictures/pictures_test.py terminal
+                 game=$<TARGET_FILE:quillbarrowdance>)
+set_tests_properties(Pictures.Terminal PROPERTIES TIMEOUT 300)
+
 # A new edition by console/README.md's checklist alone, made in a copy of the
 # tree from the headless stand-in: it builds, runs the shared tests and plays
 # to the title.
