@@ -56,6 +56,12 @@ set(QBD_HEADLESS_BREAKS posix)
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
 """
 
+HELP = """Usage: quillbarrowdance [--items FILE]
+       quillbarrowdance --help | --version
+
+@QBD_GAME_HELP@
+"""
+
 LISTS = """add_library(qbd_scratch STATIC scratch_host.cpp)
 target_link_libraries(qbd_scratch PRIVATE qbd_posix_host qbd_strict)
 """
@@ -95,7 +101,7 @@ def add_edition(tree):
     shutil.copy(tree / "console/headless/headless_host.h", folder / "scratch_host.h")
     shutil.copy(tree / "console/headless/headless.h", folder / "scratch.h")
     shutil.copy(tree / "console/headless/layers.txt", folder / "layers.txt")
-    shutil.copy(tree / "console/unix/help.txt", folder / "help.txt")
+    (folder / "help.txt").write_text(HELP)
     (folder / "edition.cmake").write_text(EDITION)
     (folder / "CMakeLists.txt").write_text(LISTS)
 
