@@ -16,7 +16,7 @@ set(QBD_HEADLESS_BREAKS posix)                 # how the tests' stand-in takes a
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
-set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web support)
+set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/bare_pc support)
 
 # Of the toolchain: the hardening Debian builds its own games with, for the
 # build that is played and packaged.
