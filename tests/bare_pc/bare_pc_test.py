@@ -99,6 +99,21 @@ def set_fat_entry(data, cluster, value):
         set_word(data, at, pair)
 
 
+def lined_items(whole):
+    """200 lines of the test item file, sector whole of it (from 0) one line
+    from its first byte to its last; the line before it fills its sector up."""
+    def line(i, length):
+        return dosbox_test.test_line(i).ljust(72).encode() + b"z" * (length - 74) + b"\r\n"
+    items, i = b"", 1
+    while len(items) + 80 + 74 < whole * 512:
+        items += dosbox_test.test_line(i).encode() + b"\r\n"
+        i += 1
+    if whole > 0:
+        items += line(i, whole * 512 - len(items)) + line(i + 1, 512)
+        i += 2
+    return items + b"".join(dosbox_test.test_line(n).encode() + b"\r\n" for n in range(i, 201))
+
+
 def blkdebug_rule(folder, sector, once):
     """A blkdebug rule that fails reads of one 512-byte sector of the disk
     (EIO), once or every time."""
@@ -246,21 +261,20 @@ class OnQemu(BareBoot):
         self.wait_for_title()
 
     # QEMU's floppy controller hands back a sector of zeros for one that
-    # fails, with no error; its CD drive reports the error. The item file's
-    # second sector fails: once, a try again reads it; every time, the load
-    # fails on it. The file's first sector is one line, so that a sector
-    # lost shows as a file too short.
+    # fails, with no error; its CD drive reports the error. A sector of the
+    # item file fails, the first of the CD's 2048-byte block, so that no
+    # other read meets it first: once, a try again reads it; every time, the
+    # load fails on it. The sector before it is one line, so that a sector
+    # read as that one again shows as lines lost.
     def test_a_sector_of_the_item_file_that_fails_on_the_cd(self):
-        first = (dosbox_test.test_line(1).ljust(72) + "z" * 439 + "\n").encode()
-        items = first + b"".join(dosbox_test.test_line(i).encode() + b"\r\n"
-                                 for i in range(2, 201))
-        path = disk(self.folder, items)
-        image = path.read_bytes()
+        start = disk(self.folder, lined_items(0)).read_bytes().find(lined_items(0)[:512])
+        failing = (start // 512 + 2 + 3) // 4 * 4
+        path = disk(self.folder, lined_items(failing - 1 - start // 512))
         cd = cd_of(self.folder, path)
-        second = (cd.read_bytes().find(image[:2048]) + image.find(items[512:600])) // 512
+        sector = (cd.read_bytes().find(path.read_bytes()[:2048])) // 512 + failing
         for once in (True, False):
             with self.subTest(once=once):
-                self.box = Qemu(cd, cdrom=True, failing=blkdebug_rule(self.folder, second, once))
+                self.box = Qemu(cd, cdrom=True, failing=blkdebug_rule(self.folder, sector, once))
                 self.addCleanup(self.box.close)
                 if once:
                     self.wait_for_title()
