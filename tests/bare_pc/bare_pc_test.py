@@ -322,16 +322,17 @@ class OnQemu(BareBoot):
     # one struck on the failure screen does, on a blank screen, so that the
     # failure the restart meets again shows once.
     def test_the_failure_screen_restarts_on_a_new_key_and_shows_its_failure_once(self):
-        short = b"".join((f"{i} " * 900).encode() + b"\r\n" for i in range(150))
-        self.box = Qemu(disk(self.folder, short), reads_per_second=300)
+        short = b"".join((f"{i} " * 100).encode() + b"\r\n" for i in range(150))
+        self.box = Qemu(disk(self.folder, short), reads_per_second=100)
         self.addCleanup(self.box.close)
-        self.wait_for(lambda s: any(s.text(r).startswith("Booting from") for r in range(25)),
-                      "the boot")
+        boot = self.wait_for(lambda s: any(s.text(r).startswith("Booting from")
+                                           for r in range(25)), "the boot")
         self.box.keys("x")
         why = ITEM_FILE + r"150 lines; at least \d+ are"
-        self.assert_load_failed(why)
+        rows = self.assert_load_failed(why)
+        self.assertEqual(rows[0], boot.text(0).rstrip(), "the boot's text above the failure")
         time.sleep(6)  # longer than the load: a restart would show by now
-        self.assert_load_failed(why)
+        self.assertEqual([self.box.screen().text(r).rstrip() for r in range(25)], rows)
         self.box.keys("space")
         self.wait_for(lambda s: s.text(0).startswith("Booting from") and
                       s.text(1).rstrip() == LOAD_FAILURE, "the restart's failure", timeout=30)
