@@ -233,8 +233,8 @@ FileHandle open_file(const char* native_name) {
     if (!bare_pc::fits_clusters(found.size, cluster_count,
                                 std::uint32_t{layout.sectors_per_cluster} * sector_bytes))
         return failed(no_file, Failure::disk);
-    file = OpenFile{true, found.first_cluster, 0, layout.sectors_per_cluster, sector_bytes,
-                    found.size};
+    file = OpenFile{true,         found.first_cluster, 0, layout.sectors_per_cluster,
+                    sector_bytes, found.size};
     bare_pc::begin_chain(file_chain, cluster_count);
     return 0;
 }

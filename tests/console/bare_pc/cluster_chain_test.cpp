@@ -1,14 +1,14 @@
 // The clusters a read on the boot disk follows, over small FATs: a chain is
 // followed to its end, and a damaged one (a loop, a cluster off the disk) is
 // refused within as many clusters as the disk has.
+#include "console/bare_pc/cluster_chain.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
-
-#include "console/bare_pc/cluster_chain.h"
 
 namespace {
 
@@ -22,9 +22,8 @@ constexpr std::uint16_t end_of_chain = 0xFFF;
 
 // A FAT of clusters data clusters, every entry the end of a chain but the
 // links given as {cluster, next}.
-std::vector<std::uint16_t> fat_with(std::uint16_t clusters,
-                                    std::initializer_list<std::pair<std::uint16_t, std::uint16_t>>
-                                        links) {
+std::vector<std::uint16_t> fat_with(
+    std::uint16_t clusters, std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> links) {
     std::vector<std::uint16_t> fat(clusters + 2u, end_of_chain);
     for (const auto& [cluster, next] : links) fat.at(cluster) = next;
     return fat;

@@ -1,11 +1,12 @@
 // Where the bare PC's count of the day starts, from the real-time clock and
 // the BIOS's own count: at the timer's grain, so that two boots within one
 // second of the clock count (and deal) apart, and within the clock's time.
+#include "console/bare_pc/day_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "console/bare_pc/day_clock.h"
 #include "console/pc_clock.h"
 
 namespace {
@@ -32,8 +33,7 @@ TEST(DayClock, ACountTheBiosKeepsFromTheClockIsTakenAsItIs) {
         {"the clock past midnight, the count not yet", 0, ticks_per_day - 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(day_ticks_at_start(true, c.clock_seconds, c.bios_ticks), c.bios_ticks)
-            << c.what;
+        EXPECT_EQ(day_ticks_at_start(true, c.clock_seconds, c.bios_ticks), c.bios_ticks) << c.what;
 }
 
 TEST(DayClock, ACountFromPowerOnMovesTheDayOnWithinTheClocksSecond) {
