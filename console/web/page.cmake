@@ -38,7 +38,7 @@ target_link_options(quillbarrowdance PRIVATE
   -sMALLOC=emmalloc)
 
 configure_file(${qbd_web_dir}/index.html ${qbd_page_dir}/index.html @ONLY)
-foreach(file page.js manifest.webmanifest)
+foreach(file screen.js input.js page.js manifest.webmanifest)
   configure_file(${qbd_web_dir}/${file} ${qbd_page_dir}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_page_dir}/nki/classic.nki COPYONLY)
@@ -98,6 +98,7 @@ add_custom_command(OUTPUT ${qbd_service_worker}
   COMMAND ${CMAKE_COMMAND} -DSITE=${qbd_page_dir} -P ${qbd_web_dir}/service_worker.cmake
   DEPENDS quillbarrowdance ${qbd_site_files} ${qbd_web_dir}/service_worker.cmake
           ${qbd_web_dir}/service-worker.js.in ${qbd_page_dir}/index.html ${qbd_page_dir}/page.js
+          ${qbd_page_dir}/screen.js ${qbd_page_dir}/input.js
           ${qbd_page_dir}/manifest.webmanifest ${qbd_page_dir}/nki/classic.nki
           ${qbd_page_dir}/LICENSE.txt ${qbd_page_dir}/quillbarrowdance.svg
   COMMENT "Naming the offline cache after this build")
