@@ -2,7 +2,7 @@
 # name taken from their contents, so that each build that changes any of
 # them gets a cache of its own. Usage: cmake -DSITE=folder -P service_worker.cmake
 set(files
-  index.html screen.js input.js page.js quillbarrowdance.js quillbarrowdance.wasm nki/classic.nki
+  index.html page.js quillbarrowdance.js quillbarrowdance.wasm nki/classic.nki
   manifest.webmanifest quillbarrowdance.svg icon-192.png icon-512.png icon-maskable.png
   quillbarrowdance.6.html help.html LICENSE.txt)
 
