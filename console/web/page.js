@@ -3,7 +3,6 @@
 // own controls (Play again, Fullscreen, the file picker, the fold), the
 // failure line and the offline cache.
 "use strict";
-/* global qbdScreen, qbdInput */
 (() => {
   const notice = document.getElementById("notice");
   const reason = document.getElementById("reason");

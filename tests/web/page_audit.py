@@ -40,8 +40,10 @@ class Audit(PageCase):
         pages = [
             ("the title", lambda: None),
             ("a board", self.start_playing),
-            ("the help", lambda: self.open("help.html", "quillbarrowdance: playing in the browser")),
-            ("the manual page", lambda: self.open("quillbarrowdance.6.html", "QUILLBARROWDANCE(6)")),
+            ("the help",
+             lambda: self.open("help.html", "quillbarrowdance: playing in the browser")),
+            ("the manual page",
+             lambda: self.open("quillbarrowdance.6.html", "QUILLBARROWDANCE(6)")),
         ]
         for name, reach in pages:
             with self.subTest(page=name):
