@@ -384,6 +384,16 @@ class DosEdition(unittest.TestCase):
                 self.assertEqual(self.box.file(f"E{rows}.TXT").strip(), b"1")
                 self.assertEqual(self.box.file(f"Q{rows}.TXT"), b"")
 
+    def test_a_folder_named_as_the_item_file_is_refused_in_words(self):
+        self.start({"QBD.EXE": QBD.read_bytes(), "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
+                    "DIR.NKI/KEEP.TXT": b"",
+                    "RUN.BAT": batch("CLS", "QBD --items C:\\DIR.NKI > F.TXT",
+                                     *errorlevel_lines("EL.TXT"), "DUMP > D.TXT")}, ["RUN"])
+        screen = self.box.wait_for_file("D.TXT").decode("ascii")
+        self.assertEqual(self.box.file("EL.TXT").strip(), b"1")
+        self.assertEqual(self.box.file("F.TXT"), LOAD_FAILURE)
+        self.assertIn("quillbarrowdance: C:\\DIR.NKI: A directory, not a file", screen)
+
     # Mode 2 is mode 3 with the colour burst off: the same 80x25 text.
     def test_after_mode_bw80_the_game_plays(self):
         self.start({"QBD.EXE": QBD.read_bytes(), "BW80.EXE": (TOOLS / "BW80.EXE").read_bytes(),
