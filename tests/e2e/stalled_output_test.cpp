@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "tests/e2e/game_screen.h"
@@ -122,6 +123,10 @@ class BarePty {
         return std::nullopt;
     }
 
+    void send(std::string_view keys) const {
+        static_cast<void>(write(master_, keys.data(), keys.size()));
+    }
+
     // The reader goes away for good, as when its window is closed.
     void close_master() {
         close(master_);
@@ -211,6 +216,28 @@ TEST_P(StalledOutput, SleepsAndStillEnds) {
     EXPECT_EQ(after.c_iflag, before_modes.c_iflag);
     EXPECT_EQ(after.c_oflag, before_modes.c_oflag);
     EXPECT_EQ(after.c_lflag, before_modes.c_lflag) << "raw mode left behind";
+}
+
+// Under nohup the hang-up of a closed window sends no signal the game
+// heeds: its next read gets nothing, which must end it as a hang-up does, at
+// once, neither spinning on the read nor waiting for a key that never comes.
+TEST(ClosedTerminal, EndsTheGameUnderNohup) {
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "while playing" : "at the title");
+        game_e2e::GameFolder folder;
+        folder.write_items(200);
+        BarePty pty(folder.path(), false, true);
+        ASSERT_TRUE(pty.started());
+        ASSERT_GT(pty.read_until_quiet(300ms), 0u) << "the title came";
+        if (playing) {
+            pty.send("x");
+            ASSERT_GT(pty.read_until_quiet(300ms), 0u) << "the board came";
+        }
+        pty.close_master();
+        const std::optional<int> status = pty.wait_status(5s);
+        ASSERT_TRUE(status.has_value()) << "the game outlived its terminal";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, StalledOutput, testing::ValuesIn(stall_cases),
