@@ -90,6 +90,11 @@ class BareBoot(dosbox_test.DosEdition):
         self.start_playing()
         self.box.keys("q")
         self.assert_ended_at_the_prompt()
+        # The end waits for the key: a PC started again by itself would show
+        # the title again by now (QEMU) or have ended DOSBox.
+        time.sleep(4)
+        self.assertTrue(self.screen().text(0).startswith(ENDED))
+        self.assert_not_started_again()
         self.box.keys("space")
         self.assert_started_again()
 
@@ -138,6 +143,9 @@ class OnQemu(BareBoot):
     def assert_started_again(self):
         self.wait_for_title()
 
+    def assert_not_started_again(self):
+        self.assertFalse(title_shown(self.screen()), "the title without a key")
+
     def test_the_cd_boots_to_the_title(self):
         self.boot(CD, cdrom=True)
         self.wait_for_title()
@@ -150,6 +158,9 @@ class OnDosBox(BareBoot):
     # DOSBox's BIOS answers INT 19h after a BOOT by ending DOSBox itself.
     def assert_started_again(self):
         self.assertEqual(self.box.dosbox.wait(timeout=dosbox_test.WAIT), 0)
+
+    def assert_not_started_again(self):
+        self.assertIsNone(self.box.dosbox.poll(), "DOSBox ended without a key")
 
     def test_the_dos_edition_on_the_same_disk_still_plays(self):
         self.start({"QBD.IMG": disk(self.folder, dosbox_test.TEST_ITEMS).read_bytes()},
