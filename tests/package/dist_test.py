@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """tools/make-dist as a release is made with it: run twice, with every file
-of the builds made to look newer in between, the two folders hold the same
-bytes; SHA256SUMS names every file with its checksum; and each
+of the builds made to look newer in between and the second run's archives
+staged on another file system, the two folders hold the same bytes; SHA256SUMS names every file with its checksum; and each
 download, unpacked as its players unpack it, plays: the .deb's game in an
 80x25 tmux pane (the title, a key, the board, q), the Windows ZIP's .exe
 under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
@@ -77,9 +77,15 @@ class Dist(unittest.TestCase):
         shutil.rmtree(WORK, ignore_errors=True)
         WORK.mkdir(parents=True)
         cls.runs = [WORK / "first", WORK / "second"]
-        for run in cls.runs:
+        # The second run stages its archives on another file system, a tmpfs,
+        # whose folders list their files in another order than ext4's: an
+        # archive that takes the order it finds differs.
+        staging = [os.environ.get("TMPDIR", "/tmp"), tempfile.mkdtemp(dir="/dev/shm")]
+        if os.stat(staging[0]).st_dev == os.stat(staging[1]).st_dev:
+            raise AssertionError("/dev/shm is no other file system than " + staging[0])
+        for run, folder in zip(cls.runs, staging):
             subprocess.run([str(ROOT / "tools" / "make-dist"), str(run)], check=True,
-                           stdout=subprocess.DEVNULL)
+                           stdout=subprocess.DEVNULL, env=dict(os.environ, TMPDIR=folder))
             # Before the second run every file of the builds looks made
             # later, as a build on another day would: all at one time, so
             # that make rebuilds nothing.
@@ -89,6 +95,7 @@ class Dist(unittest.TestCase):
                 for path in (ROOT / "build" / preset).rglob("*"):
                     if path.is_file() and not path.is_symlink():
                         os.utime(path, (now, now))
+        shutil.rmtree(staging[1], ignore_errors=True)
         cls.dist = cls.runs[0]
 
     def setUp(self):

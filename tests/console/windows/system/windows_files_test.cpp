@@ -104,7 +104,8 @@ TEST_F(WindowsFiles, TestFileTellsMissingFromRefused) {
 
 // A device or a pipe has attributes as a file has, and reading one waits
 // for a line, a port or a writer. Each is refused before any read, in words:
-// ours, or Windows' own (English, no line end or full stop after them).
+// ours for a device or a pipe that is there, Windows' own for a pipe that is
+// not (English, no line end or full stop after them).
 TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
     const std::string served = "\\\\.\\pipe\\qbd-served-" + std::to_string(GetCurrentProcessId());
     const HANDLE server = CreateNamedPipeA(served.c_str(), PIPE_ACCESS_OUTBOUND,
@@ -116,7 +117,7 @@ TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
     };
     const std::string device = "a device or a pipe, not a file";
     for (const Case& c : {Case{"NUL", device.c_str()}, Case{"nul", device.c_str()},
-                          Case{served, nullptr}, Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
+                          Case{served, device.c_str()}, Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(console::test_file(c.name.c_str()), console::file_refused);
         const std::string reason = console::file_failure_text();
