@@ -394,6 +394,12 @@ class DosEdition(unittest.TestCase):
         self.assertEqual(self.box.file("F.TXT"), LOAD_FAILURE)
         self.assertIn("quillbarrowdance: C:\\DIR.NKI: A directory, not a file", screen)
 
+    def test_the_runtime_on_the_real_cpu(self):
+        self.start({"RUNTIME.EXE": (TOOLS / "RUNTIME.EXE").read_bytes(),
+                    "RUN.BAT": batch("RUNTIME > RT.TXT", *errorlevel_lines("EL.TXT"))}, ["RUN"])
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0", self.box.file("RT.TXT"))
+        self.assertEqual(self.box.file("RT.TXT"), b"checked\r\n")
+
     # Mode 2 is mode 3 with the colour burst off: the same 80x25 text.
     def test_after_mode_bw80_the_game_plays(self):
         self.start({"QBD.EXE": QBD.read_bytes(), "BW80.EXE": (TOOLS / "BW80.EXE").read_bytes(),
