@@ -55,6 +55,39 @@ def disk(folder, items):
     return path
 
 
+def clusters(image, name):
+    shown = subprocess.run(["mshowfat", "-i", str(image), "::" + name], check=True,
+                           capture_output=True, text=True,
+                           env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
+    chain = []
+    for first, last in re.findall(r"(\d+)(?:-(\d+))?", shown.split("<", 1)[1]):
+        chain += range(int(first), int(last or first) + 1)
+    return chain
+
+
+def disk_across_cluster_341(folder, items):
+    """A copy of the image whose NKI\\CLASSIC.NKI runs through clusters 341
+    and 342, whose FAT12 entries straddle the FAT's first two sectors: a
+    filler file takes the free clusters before it."""
+    path = disk(folder, None)
+    env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+    (folder / "ITEMS.NKI").write_bytes(items)
+    filler = folder / "FILL.BIN"
+    size = 0
+    for _ in range(3):
+        filler.write_bytes(b"\0" * size * 512)
+        for source, name in ((filler, "::FILL.BIN"), (folder / "ITEMS.NKI", "::NKI/CLASSIC.NKI")):
+            subprocess.run(["mcopy", "-o", "-i", str(path), str(source), name], check=True,
+                           env=env)
+        chain = clusters(path, "NKI/CLASSIC.NKI")
+        if chain[0] < 341 < chain[-1]:
+            return path
+        size += 338 - chain[0]
+        subprocess.run(["mdel", "-i", str(path), "::FILL.BIN", "::NKI/CLASSIC.NKI"], check=True,
+                       env=env)
+    raise AssertionError(f"the item file lies in clusters {chain}, not across 341")
+
+
 class BareBoot(dosbox_test.DosEdition):
     """The booted game; boot() is the BIOS's, in a subclass."""
 
@@ -97,6 +130,14 @@ class BareBoot(dosbox_test.DosEdition):
         self.assert_not_started_again()
         self.box.keys("space")
         self.assert_started_again()
+
+    def test_an_item_file_across_the_fat_sectors_plays(self):
+        """Its FAT12 entry for cluster 341 has a byte in each of the FAT's
+        first two sectors: the items read are the file's, each line."""
+        self.boot(disk_across_cluster_341(self.folder, dosbox_test.TEST_ITEMS))
+        self.wait_for_title()
+        self.start_playing()
+        self.touch_items_until_kitten()
 
     def test_a_load_failure_shows_its_file_and_reason_then_the_end(self):
         reason = r"quillbarrowdance: nki\\classic\.nki: "
