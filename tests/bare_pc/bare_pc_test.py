@@ -187,6 +187,18 @@ class OnQemu(BareBoot):
     def assert_not_started_again(self):
         self.assertFalse(title_shown(self.screen()), "the title without a key")
 
+    def test_the_break_vector_is_the_games_then_the_bios_again(self):
+        """INT 1Bh (Ctrl-Break) points into the game while it plays and at
+        the BIOS's own segment again on the end screen, where a key starts
+        the PC again through it."""
+        self.run_game()
+        offset, segment = self.box.words(4 * 0x1B, 2)
+        self.assertNotEqual(segment, 0xF000, "the game's own handler")
+        self.start_playing()
+        self.box.keys("q")
+        self.assert_ended_at_the_prompt()
+        self.assertEqual(self.box.words(4 * 0x1B, 2)[1], 0xF000, "SeaBIOS's handler again")
+
     def test_the_cd_boots_to_the_title(self):
         self.boot(CD, cdrom=True)
         self.wait_for_title()
