@@ -71,8 +71,7 @@ int main() {
           "i64 % by a negative");
 
     const std::uint16_t before = control_word();
-    check(round_down(2.5) == 2.0 && round_down(-2.5) == -3.0 && round_down(3.0) == 3.0,
-          "floor");
+    check(round_down(2.5) == 2.0 && round_down(-2.5) == -3.0 && round_down(3.0) == 3.0, "floor");
     check(control_word() == before, "floor gives the control word back");
 
     std::printf("checked\n");

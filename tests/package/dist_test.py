@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """tools/make-dist as a release is made with it: run twice, with every file
 of the builds made to look newer in between and the second run's archives
-staged on another file system, the two folders hold the same bytes; SHA256SUMS names every file with its checksum; and each
-download, unpacked as its players unpack it, plays: the .deb's game in an
-80x25 tmux pane (the title, a key, the board, q), the Windows ZIP's .exe
-under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
+staged on another file system, the two folders hold the same bytes;
+SHA256SUMS names every file with its checksum; and each download,
+unpacked as its players unpack it, plays: the .deb's game in an 80x25
+tmux pane (the title, a key, the board, q), the Windows ZIP's .exe under
+wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
 and q, ERRORLEVEL 0), the bare-PC floppy and CD booted in QEMU to the
 title. The web folder's archive holds the very folder that
 the web stage plays in Chromium. The source tarball holds the last commit

@@ -49,10 +49,10 @@ std::string_view direct_expand(const char* capability, std::int32_t first, std::
                                form == Form::reversed ? value & 255 : value >> 16,
                                (value >> 8) & 255, form == Form::reversed ? value >> 16 : 0);
     else if (form == Form::wrong_final || form == Form::extra_field)
-        length = std::snprintf(text, sizeof text,
-                               form == Form::wrong_final ? "\033[%d8;2;%u;%u;%ut"
-                                                         : "\033[%d8;2;%u;%u;%u;0m",
-                               selector, value >> 16, (value >> 8) & 255, value & 255);
+        length = std::snprintf(
+            text, sizeof text,
+            form == Form::wrong_final ? "\033[%d8;2;%u;%u;%ut" : "\033[%d8;2;%u;%u;%u;0m", selector,
+            value >> 16, (value >> 8) & 255, value & 255);
     else
         length = std::snprintf(
             text, sizeof text,
