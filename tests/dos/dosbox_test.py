@@ -384,15 +384,25 @@ class DosEdition(unittest.TestCase):
                 self.assertEqual(self.box.file(f"E{rows}.TXT").strip(), b"1")
                 self.assertEqual(self.box.file(f"Q{rows}.TXT"), b"")
 
-    def test_a_folder_named_as_the_item_file_is_refused_in_words(self):
+    def test_item_files_refused_in_words(self):
+        """A folder named as the item file and one not there: ERRORLEVEL 1,
+        the load failure on standard output and the reason, in DOS's words,
+        on the screen. (DOSBox says a missing folder is a missing file.)"""
+        cases = [("C:\\DIR.NKI", "A directory, not a file"), ("C:\\NONE.NKI", "File not found")]
+        lines = []
+        for n, (name, _) in enumerate(cases):
+            lines += ["CLS", f"QBD --items {name} > F{n}.TXT", *errorlevel_lines(f"E{n}.TXT"),
+                      f"DUMP > D{n}.TXT"]
         self.start({"QBD.EXE": QBD.read_bytes(), "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
-                    "DIR.NKI/KEEP.TXT": b"",
-                    "RUN.BAT": batch("CLS", "QBD --items C:\\DIR.NKI > F.TXT",
-                                     *errorlevel_lines("EL.TXT"), "DUMP > D.TXT")}, ["RUN"])
-        screen = self.box.wait_for_file("D.TXT").decode("ascii")
-        self.assertEqual(self.box.file("EL.TXT").strip(), b"1")
-        self.assertEqual(self.box.file("F.TXT"), LOAD_FAILURE)
-        self.assertIn("quillbarrowdance: C:\\DIR.NKI: A directory, not a file", screen)
+                    "DIR.NKI/KEEP.TXT": b"", "RUN.BAT": batch(*lines, "ECHO done > DONE.TXT")},
+                   ["RUN"])
+        self.box.wait_for_file("DONE.TXT")
+        for n, (name, reason) in enumerate(cases):
+            with self.subTest(name=name):
+                self.assertEqual(self.box.file(f"E{n}.TXT").strip(), b"1")
+                self.assertEqual(self.box.file(f"F{n}.TXT"), LOAD_FAILURE)
+                self.assertIn(f"quillbarrowdance: {name}: {reason} ",
+                              self.box.file(f"D{n}.TXT").decode("ascii"))
 
     def test_the_runtime_on_the_real_cpu(self):
         self.start({"RUNTIME.EXE": (TOOLS / "RUNTIME.EXE").read_bytes(),
