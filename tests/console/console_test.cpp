@@ -176,6 +176,19 @@ TEST_F(Console, KeysStruckDuringADelayWaitInOrder) {
     EXPECT_EQ(console::wait_key().character, 'b');
 }
 
+// Keys still queued after a read move to the front as the next wait
+// gathers more: whatever the front was, each key comes once, in order.
+TEST_F(Console, KeysLeftQueuedKeepTheirOrderThroughTheNextWait) {
+    for (const std::uint8_t c : {'a', 'b', 'c', 'd'}) console::headless_push_key({c, 0x1E, 0});
+    console::delay_ms(10);
+    EXPECT_EQ(console::wait_key().character, 'a');
+    console::delay_ms(10);
+    EXPECT_EQ(console::wait_key().character, 'b');
+    EXPECT_EQ(console::wait_key().character, 'c');
+    console::delay_ms(10);
+    EXPECT_EQ(console::wait_key().character, 'd');
+}
+
 struct DelayCase {
     std::uint32_t start_ms;
     std::uint32_t grain_ms;

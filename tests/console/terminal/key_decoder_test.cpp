@@ -89,6 +89,7 @@ const std::vector<InputCase> input_cases = {
     {std::string_view("\0", 1), {{0, 0x03, true}}, "Ctrl-@"},
     {"1!", {{'1', 0x02, false}, {'!', 0x02, false}}, "a digit and its shifted character"},
     {"\033OM", {{13, 0x1C, false}}, "keypad Enter"},
+    {"\033Op\033On", {{0, 0x52, false}, {0, 0x53, false}}, "keypad Ins and Del, no characters"},
     {"\033[5~\033[6~\033[5;5~",
      {{0, 0x49, false}, {0, 0x51, false}, {0, 0x49, true}},
      "PgUp, PgDn, Ctrl-PgUp"},
