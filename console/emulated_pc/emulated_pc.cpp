@@ -115,6 +115,10 @@ void set_cursor_shape(std::uint16_t shape) {
     host_show_cursor(cursor_shape_visible(shape));
 }
 
+void say_aside(std::string_view text) {
+    host_say_aside(text);
+}
+
 BiosKey read_key() {
     while (queue_size == 0) wait_on_host(-1);
     const auto at = static_cast<std::size_t>(queue_head);
