@@ -430,7 +430,8 @@ class DosEdition(unittest.TestCase):
         self.start({"QBD.EXE": QBD.read_bytes(), "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
                     "FULLOUT.EXE": (TOOLS / "FULLOUT.EXE").read_bytes(),
                     "RUN.BAT": batch(*lines, "DUMP > D.TXT")}, ["RUN"])
-        rows = [row.rstrip() for row in self.box.wait_for_file("D.TXT").decode("ascii").split("\r\n")]
+        screen = self.box.wait_for_file("D.TXT").decode("ascii")
+        rows = [row.rstrip() for row in screen.split("\r\n")]
         said = [row for row in rows if row.startswith("quillbarrowdance")]
         self.assertEqual(said, ["quillbarrowdance: standard output: No space left on device"] * 2,
                          "\n".join(rows))

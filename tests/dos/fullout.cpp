@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/dos/machine.h"
+#include "console/bios/machine.h"
 
 extern "C" void fullout_handler();
 
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     tail[1 + length] = '\r';
     std::uint16_t ds = 0;
     asm volatile("movw %%ds, %0" : "=r"(ds));
-    const std::uint16_t psp = dos::psp_segment();
+    std::uint16_t psp = 0;
+    asm volatile("int $0x21" : "=b"(psp) : "a"(0x6200) : "memory");  // our PSP
     block = {0, near_offset(tail), ds, 0x5C, psp, 0x6C, psp};
 
     // The vector before, kept where the handler finds it; then ours.
