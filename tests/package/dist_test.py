@@ -285,7 +285,9 @@ class Dist(unittest.TestCase):
             with self.subTest(command=command):
                 run = subprocess.run(command, cwd=tree, env=environment,
                                      stdin=subprocess.DEVNULL, capture_output=True, text=True)
-                self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-3000:])
+                failed = run.stdout.find("***Failed")
+                shown = run.stdout[max(failed, 0):][:6000] if failed >= 0 else run.stdout[-3000:]
+                self.assertEqual(run.returncode, 0, shown + run.stderr[-3000:])
         self.assertEqual(run.stdout, "quillbarrowdance %s\n" % VERSION)
         pane = Pane(scratch, [str(tree / "play")],
                     ["TERM=tmux-256color", "LC_ALL=C.UTF-8"])
