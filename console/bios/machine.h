@@ -158,7 +158,8 @@ inline std::uint16_t offset_of(void (*handler)()) {
 void report_stack();
 
 // The edition's part. Standard output and error (handles 1 and 2) take
-// bytes as they are; false when not all of them went out.
+// bytes as they are; false when not all of them went out, with errno saying
+// why (ENOSPC: the disk is full).
 bool write_stream(std::uint16_t handle, const char* bytes, std::uint16_t count);
 // The one way out after exit(), abort() or a refused start: gives back what
 // the program took over, then ends as the edition ends.

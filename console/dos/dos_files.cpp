@@ -1,6 +1,6 @@
 // The item file through DOS (INT 21h): attributes, open read-only, read,
-// close; and the override from the environment block whose segment is at
-// PSP:2Ch.
+// close; and from the environment block whose segment is at PSP:2Ch, the
+// override and the program's own path.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -91,6 +91,59 @@ const char* find_environment_variable(std::string_view name) {
         at = static_cast<std::uint16_t>(end + 1);
     }
     return nullptr;
+}
+
+/*
+ * DOS 3 and later put the program's path, as DOS found it (along PATH, or
+ * as a batch file named it), after the empty entry that ends the block: a
+ * word that counts the strings there (1), then the path. An older DOS
+ * leaves no such count. The block is walked with DS on it, the path copied
+ * to ES:DI (our data segment), and BX notes where the last "\" went.
+ */
+bool find_command_folder(const char*, std::span<char> into) {
+    const std::uint16_t segment = bios::peek_word(dos::psp_segment(), environment_segment_at);
+    if (segment == 0) return false;
+    std::uint32_t room = into.size();
+    std::uint32_t to = near_offset(into.data());
+    std::uint32_t slash = 0;
+    std::uint8_t last = 0;  // the last byte copied: NUL once the whole path is
+    asm volatile(
+        "pushw %%ds\n\t"
+        "movw %[segment], %%ds\n\t"
+        "xorl %%esi, %%esi\n\t"
+        "cld\n"
+        "1:\n\t"  // an entry, or the empty one that ends them
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 3f\n"
+        "2:\n\t"
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jnz 2b\n\t"
+        "jmp 1b\n"
+        "3:\n\t"
+        "lodsw\n\t"
+        "cmpw $1, %%ax\n\t"
+        "movb $1, %%al\n\t"  // not a NUL, should the count be wrong
+        "jne 6f\n"
+        "4:\n\t"
+        "lodsb\n\t"
+        "cmpb $0x5c, %%al\n\t"
+        "jne 5f\n\t"
+        "movw %%di, %%bx\n"
+        "5:\n\t"
+        "stosb\n\t"
+        "testb %%al, %%al\n\t"
+        "loopnz 4b\n"
+        "6:\n\t"
+        "popw %%ds"
+        : "=a"(last), "+c"(room), "+D"(to), "+b"(slash)
+        : [segment] "r"(segment)
+        : "esi", "memory", "cc");
+    // No count, no room for the whole path, or no folder in it.
+    if (last != 0 || slash <= near_offset(into.data())) return false;
+    into[slash - near_offset(into.data())] = '\0';
+    return true;
 }
 
 std::int32_t test_file(const char* native_name) {
