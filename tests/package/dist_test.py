@@ -299,7 +299,7 @@ class Dist(unittest.TestCase):
         self.assertFalse((tree / ".git").exists())
         # Unpacked where anyone may search, as a packager's tree is: the
         # tests that run the game as another user must reach it.
-        self.scratch.chmod(0o755)
+        scratch.chmod(0o755)
         # No git of its own: the tree's files are what it unpacked.
         listed = subprocess.run([str(tree / "tools" / "source-files")], check=True,
                                 capture_output=True, text=True).stdout.split()
