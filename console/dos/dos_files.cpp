@@ -19,7 +19,6 @@ constexpr std::uint16_t attribute_volume = 0x08;
 constexpr std::uint16_t error_file_not_found = 2;
 constexpr std::uint16_t error_path_not_found = 3;
 constexpr std::uint16_t environment_limit = 0x8000;  // DOS keeps it below 32 KB
-constexpr std::uint16_t ctrl_c_key = 0x2E03;         // scan code 2Eh, character 03h
 
 // The last failure, as DOS numbered it; a directory is no error there.
 constexpr std::uint16_t failure_is_directory = 0xFFFF;
@@ -41,21 +40,6 @@ char lower_ascii(char c) {
 
 std::uint16_t near_offset(const void* p) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
-}
-
-/*
- * DOS looks for Ctrl-C during a file read only with BREAK ON; with it off
- * the key just waits in the type-ahead buffer while the load runs on. So the
- * reader takes it from there itself and hands it to the break handler
- * through INT 1Bh, as the BIOS hands over Ctrl-Break, which needs no look.
- */
-void take_waiting_ctrl_c() {
-    std::uint16_t key = 0x0100;  // AH=01h: the next key, left in the buffer
-    bool none = false;
-    asm volatile("int $0x16" : "+a"(key), "=@ccz"(none)::"memory");
-    if (none || key != ctrl_c_key) return;
-    key = 0x0000;  // AH=00h: take it out
-    asm volatile("int $0x16\n\tint $0x1b" : "+a"(key)::"memory");
 }
 
 }  // namespace
@@ -168,9 +152,11 @@ FileHandle open_file(const char* native_name) {
     return r.carry ? failed(no_file, r.ax) : FileHandle{r.ax};
 }
 
-// A disk read does not wait, so a break can only be one noted before.
+// A disk read does not wait, so a break can only be one noted before. DOS
+// looks for Ctrl-C during a read only with BREAK ON; with it off the key
+// would wait in the type-ahead buffer while the load runs on.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
-    take_waiting_ctrl_c();
+    bios::take_waiting_ctrl_c();
     if (break_struck()) return failed(-1, 0);
     bios::Registers r;
     r.ax = 0x3F00;

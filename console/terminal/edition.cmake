@@ -19,7 +19,7 @@ set(QBD_COLOURS_OPTION ON)  # a terminal shows the PC's colours or its own palet
 set(QBD_WINDOW_FIT_OPTION --fit-window)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
-set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web support)
+set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/bare_pc support)
 
 # Of the toolchain: the hardening Debian builds its own games with, for the
 # build that is played and packaged.
