@@ -420,6 +420,25 @@ class DosEdition(unittest.TestCase):
                 else:
                     self.assertEqual(shown, output)
 
+    # An answer that cannot be written, as on a full disk (FULLOUT.EXE runs
+    # the game on a standard output that takes nothing: DOSBox's drives take
+    # every write), says why on the screen and ends with ERRORLEVEL 1.
+    def test_an_answer_to_a_full_disk_says_why(self):
+        lines = []
+        for name, arguments in [("V", "--version"), ("H", "/?")]:
+            lines += [f"FULLOUT C:\\QBD.EXE {arguments}", *errorlevel_lines(f"{name}.EL")]
+        self.start({"QBD.EXE": QBD.read_bytes(), "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
+                    "FULLOUT.EXE": (TOOLS / "FULLOUT.EXE").read_bytes(),
+                    "RUN.BAT": batch(*lines, "DUMP > D.TXT")}, ["RUN"])
+        screen = self.box.wait_for_file("D.TXT").decode("ascii")
+        rows = [row.rstrip() for row in screen.split("\r\n")]
+        said = [row for row in rows if row.startswith("quillbarrowdance")]
+        self.assertEqual(said, ["quillbarrowdance: standard output: No space left on device"] * 2,
+                         "\n".join(rows))
+        for name in "VH":
+            with self.subTest(answer=name):
+                self.assertEqual(self.box.file(f"{name}.EL").strip(), b"1")
+
     def play_a_board_then_quit(self):
         self.wait_for(title_shown, "the title")
         self.start_playing()
