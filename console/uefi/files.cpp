@@ -36,8 +36,8 @@ efi::File* volume_root() {
     if (efi::failed(boot->handle_protocol(uefi::firmware.image, &efi::loaded_image_guid, &found)))
         return nullptr;
     const auto* image = static_cast<efi::LoadedImage*>(found);
-    if (efi::failed(boot->handle_protocol(image->device_handle, &efi::simple_file_system_guid,
-                                          &found)))
+    if (efi::failed(
+            boot->handle_protocol(image->device_handle, &efi::simple_file_system_guid, &found)))
         return nullptr;
     auto* volume = static_cast<efi::SimpleFileSystem*>(found);
     if (efi::failed(volume->open_volume(volume, &root))) root = nullptr;
@@ -68,8 +68,8 @@ bool is_directory(efi::File* file, bool& directory) {
     alignas(8) std::array<std::uint8_t, sizeof(efi::FileInfo) + 2 * (longest_name + 1)> info{};
     std::uint64_t size = info.size();
     if (efi::failed(file->get_info(file, &efi::file_info_guid, &size, info.data()))) return false;
-    directory = (reinterpret_cast<const efi::FileInfo*>(info.data())->attribute &
-                 efi::file_directory) != 0;
+    directory =
+        (reinterpret_cast<const efi::FileInfo*>(info.data())->attribute & efi::file_directory) != 0;
     return true;
 }
 
@@ -100,8 +100,8 @@ efi::File* open_named(const char* native_name, std::int32_t& status) {
         bool directory = false;
         const bool known = is_directory(folder, directory);
         folder->close(folder);
-        return failed(nullptr, known && directory ? Failure::file_not_found
-                                                  : Failure::path_not_found);
+        return failed(nullptr,
+                      known && directory ? Failure::file_not_found : Failure::path_not_found);
     }
     if (efi::failed(opened)) {
         status = file_refused;

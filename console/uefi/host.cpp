@@ -5,12 +5,13 @@
 // clock from GetTime and a timer event, and every wait in WaitForEvent, so
 // that the processor rests. Ctrl-C comes as a key, as on the bare PC; no
 // key breaks in otherwise.
+#include "console/emulated_pc/host.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "console/emulated_pc/host.h"
 #include "console/glyphs.h"
 #include "console/key_collector.h"
 #include "console/uefi/clock.h"
@@ -145,8 +146,8 @@ namespace console {
 
 using uefi::firmware;
 
-std::int32_t host_start(std::span<const std::uint8_t, video_bytes> video,
-                        const ConsoleStart&, const char*& error_text) {
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> video, const ConsoleStart&,
+                        const char*& error_text) {
     if (uefi::started) return console_started;
     if (!uefi::firmware.has_80x25) {
         error_text = "the firmware's text console has no 80x25 mode";

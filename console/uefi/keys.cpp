@@ -66,8 +66,8 @@ bool control_key(char16_t code, BiosKey& keystroke) {
             break;
     }
     if (code >= 1 && code <= 26) {
-        keystroke = BiosKey{character, scan_code_of_character(static_cast<char>('a' + code - 1)),
-                            true};
+        keystroke =
+            BiosKey{character, scan_code_of_character(static_cast<char>('a' + code - 1)), true};
         return true;
     }
     for (const ControlKey& control : ctrl_punctuation) {

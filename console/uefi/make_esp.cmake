@@ -5,6 +5,7 @@
 #   cmake -D EFI=BOOTX64.EFI -D FILES=DIR -D IMAGE=IMG -P this
 set(ENV{MTOOLS_SKIP_CHECK} 1)
 
+# Runs one command; a failure ends the script, naming it.
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE failed OUTPUT_QUIET)
   if(failed)

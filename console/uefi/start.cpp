@@ -5,12 +5,12 @@
 // where it has one, starts the clock and calls main. Its end is the bare
 // PC's: a line, then a key starts the PC again. There is no C library: the
 // few routines of one that the game calls are here.
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <string_view>
 
 #include "console/glyphs.h"
@@ -36,8 +36,8 @@ void choose_text_mode() {
     for (std::int32_t mode = 0; mode < modes; ++mode) {
         std::uint64_t columns = 0;
         std::uint64_t rows = 0;
-        if (efi::failed(screen->query_mode(screen, static_cast<std::uint64_t>(mode), &columns,
-                                           &rows)) ||
+        if (efi::failed(
+                screen->query_mode(screen, static_cast<std::uint64_t>(mode), &columns, &rows)) ||
             columns != 80 || rows != 25)
             continue;
         if (efi::failed(screen->set_mode(screen, static_cast<std::uint64_t>(mode)))) continue;

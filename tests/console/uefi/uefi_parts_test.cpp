@@ -106,7 +106,8 @@ struct Written {
 GlyphTable glyph_table() {
     GlyphTable glyphs{};
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        glyphs[byte] = static_cast<char16_t>(console::cp437_code_point(static_cast<std::uint8_t>(byte)));
+        glyphs[byte] =
+            static_cast<char16_t>(console::cp437_code_point(static_cast<std::uint8_t>(byte)));
     glyphs[3] = u'v';
     return glyphs;
 }
@@ -127,14 +128,13 @@ TEST(UefiScreenRuns, WriteOnlyTheChangedCellsARunPerAttribute) {
     put(video, 0, 0, "ab", 0x07);
     put(video, 2, 0, "c", 0x0F);
     put(video, 78, 0, "d", 0x1E);
-    put(video, 0, 1, "e", 0x1E);  // the next row: a run of its own
+    put(video, 0, 1, "e", 0x1E);          // the next row: a run of its own
     put(video, 10, 5, "\x03\x04", 0x0C);  // a heart the console cannot show, a diamond
-    EXPECT_EQ(runs_between(shown, video),
-              (std::vector<Written>{{0, 0, 0x07, u"ab"},
-                                    {0, 2, 0x0F, u"c"},
-                                    {0, 78, 0x1E, u"d"},
-                                    {1, 0, 0x1E, u"e"},
-                                    {5, 10, 0x0C, u"v\u2666"}}));
+    EXPECT_EQ(runs_between(shown, video), (std::vector<Written>{{0, 0, 0x07, u"ab"},
+                                                                {0, 2, 0x0F, u"c"},
+                                                                {0, 78, 0x1E, u"d"},
+                                                                {1, 0, 0x1E, u"e"},
+                                                                {5, 10, 0x0C, u"v\u2666"}}));
     EXPECT_EQ(shown, video);
     EXPECT_TRUE(runs_between(shown, video).empty()) << "nothing changed since";
 }
