@@ -28,6 +28,10 @@ struct ConsoleStart {
     std::int32_t text_columns = screen_columns;
     // For a host that can hide the game; nullptr: unseen keys are only queued.
     UnseenKeyTaker take_unseen_key = nullptr;
+    // Asked by the player (a menu entry's option): a window smaller than the
+    // game's screen is asked to grow to it, and given its size back at the
+    // end, where the host can ask for that.
+    bool fit_window = false;
 };
 
 }  // namespace console

@@ -189,6 +189,8 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
             return refused(CommandFault::unexpected_argument, arguments[i]);
         if (argument == "--") {
             options = false;
+        } else if (argument == window_fit_option() && !argument.empty()) {
+            command.fit_window = true;
         } else if (argument == "-V" || argument == "--version") {
             return {CommandAction::show_version, command.item_file, command.colours,
                     CommandFault::none, nullptr};

@@ -39,6 +39,7 @@ struct CommandLine {
     console::ColourChoice colours = console::ColourChoice::automatic;  // from --colours
     CommandFault fault = CommandFault::none;
     const char* culprit = nullptr;  // with refuse: the argument at fault
+    bool fit_window = false;        // the edition's window_fit_option was given
 };
 
 // Reads arguments (argv without the program's name) from left to right:
@@ -46,7 +47,9 @@ struct CommandLine {
 // game/usage.h), and -V or --version, end the reading there, whatever
 // follows; --items FILE or --items=FILE names the item file (the last one
 // given counts); --colours pc|terminal or --colours=pc|terminal chooses the
-// colours (the last one counts); "--" ends the options. The first argument that is none of
+// colours (the last one counts); the edition's window_fit_option (usage.h),
+// where it has one, asks for the window to fit; "--" ends the options. The
+// first argument that is none of
 // these (an unknown option, or anything after "--" or not starting with "-",
 // a lone "-" included) makes the action refuse, with its fault and culprit.
 // No arguments: play, with no item file.

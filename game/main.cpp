@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
 
     const char* error_text = "";
     game_start.colours = command.colours;
+    game_start.fit_window = command.fit_window;
     if (console::start_console(game_start, error_text) != console::console_started) {
         std::fprintf(stderr, "quillbarrowdance: %s\n", error_text);
         console::leave_console({});

@@ -16,4 +16,10 @@ std::string_view usage_text();
 // each works like --help. Empty where there are none.
 std::span<const std::string_view> more_help_spellings();
 
+// The option by which a desktop's menu entry asks the host to make a
+// smaller window fit the game's screen ("--fit-window" for a terminal), or
+// empty where the edition's window cannot be asked, and no such option is
+// taken.
+std::string_view window_fit_option();
+
 }  // namespace game

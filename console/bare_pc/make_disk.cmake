@@ -30,6 +30,7 @@ run(mcopy -i ${IMAGE} ${FILES}/CLASSIC.NKI ::NKI/CLASSIC.NKI)
 run(mcopy -i ${IMAGE} ${DOS_GAME} ::QBD.EXE)
 run(mcopy -i ${IMAGE} ${FILES}/README.TXT ::README.TXT)
 run(mcopy -i ${IMAGE} ${FILES}/LICENSE.TXT ::LICENSE.TXT)
+run(mcopy -i ${IMAGE} ${FILES}/NEWS.TXT ::NEWS.TXT)
 
 get_filename_component(folder ${CD} DIRECTORY)
 set(stage ${folder}/cd-stage)

@@ -15,4 +15,8 @@ std::span<const std::string_view> more_help_spellings() {
     return {};
 }
 
+std::string_view window_fit_option() {
+    return {};
+}
+
 }  // namespace game

@@ -1,5 +1,5 @@
 # The MS-DOS edition ships as a ZIP to unpack onto a DOS disk or a DOSBox
-# folder: QBD.EXE, NKI\CLASSIC.NKI, README.TXT, LICENSE.TXT, the FILE_ID.DIZ
+# folder: QBD.EXE, NKI\CLASSIC.NKI, README.TXT, LICENSE.TXT, NEWS.TXT, the FILE_ID.DIZ
 # that BBS and archive listings show and the FreeDOS package description
 # APPINFO\QBD.LSM; 8.3 names in capitals and CR LF line ends, as DOS editors
 # expect. The ZIP itself is written twice: under the Unix-style name and
@@ -10,6 +10,7 @@ set(qbd_dos_stage ${PROJECT_BINARY_DIR}/dos-package)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_dos_stage}/NKI/CLASSIC.NKI)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/dos-readme.txt ${qbd_dos_stage}/README.TXT)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_dos_stage}/LICENSE.TXT)
+qbd_crlf_copy(${PROJECT_SOURCE_DIR}/NEWS ${qbd_dos_stage}/NEWS.TXT)
 foreach(text FILE_ID.DIZ QBD.LSM)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/dos/${text}.in ${PROJECT_BINARY_DIR}/${text} @ONLY)
 endforeach()
@@ -24,7 +25,8 @@ if(qbd_length GREATER 8)
 endif()
 set(qbd_dos_zip ${PROJECT_BINARY_DIR}/quillbarrowdance-${PROJECT_VERSION}-dos.zip)
 set(qbd_dos_short_zip ${PROJECT_BINARY_DIR}/${qbd_dos_short_name}.ZIP)
-set(qbd_dos_files QBD.EXE NKI/CLASSIC.NKI README.TXT LICENSE.TXT FILE_ID.DIZ APPINFO/QBD.LSM)
+set(qbd_dos_files QBD.EXE NKI/CLASSIC.NKI README.TXT LICENSE.TXT NEWS.TXT FILE_ID.DIZ
+                  APPINFO/QBD.LSM)
 list(TRANSFORM qbd_dos_files PREPEND ${qbd_dos_stage}/ OUTPUT_VARIABLE qbd_dos_paths)
 list(REMOVE_ITEM qbd_dos_paths ${qbd_dos_stage}/QBD.EXE)
 add_custom_command(

@@ -14,6 +14,8 @@ set(QBD_HEADLESS_BREAKS posix)                 # how the tests' stand-in takes a
 # Its help: the terminal, env, and the copy installed with the game. "/?"
 # is a path and "-?" no option here.
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
+# The menu entry's option: a terminal too small for the game is asked to grow.
+set(QBD_WINDOW_FIT_OPTION --fit-window)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
 set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/uefi support)

@@ -23,6 +23,14 @@ set_target_properties(quillbarrowdance_installed PROPERTIES
   OUTPUT_NAME quillbarrowdance
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/installed)
 
+# The compiler's name and version in .comment are nothing the program needs;
+# Debian's own tools strip them, and so does this build.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_OBJCOPY)
+  add_custom_command(TARGET quillbarrowdance_installed POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:quillbarrowdance_installed>
+    VERBATIM)
+endif()
+
 install(TARGETS quillbarrowdance_installed RUNTIME DESTINATION ${QBD_INSTALL_GAMEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/nki/classic.nki DESTINATION ${QBD_INSTALL_GAMEDATADIR})
 

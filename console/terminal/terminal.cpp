@@ -32,6 +32,7 @@
 #include "console/terminal/terminal_guard.h"
 #include "console/terminal/terminal_hold.h"
 #include "console/terminal/terminfo.h"
+#include "console/terminal/window_fit.h"
 
 namespace console::terminal {
 
@@ -78,18 +79,31 @@ bool cursor_addressable(const TerminalCapabilities& found) {
 
 /*
  * The modes set-up turns on, in its order: keypad, alternate screen, hidden
- * cursor, margins off, Alt sending ESC; restore turns them off in reverse.
+ * cursor, margins off, Alt sending ESC, and where the player asked for it a
+ * window too small grown to the screen; restore turns them off in reverse.
  * Where the last column wraps at once, the margins are turned off for the
  * game when the terminal can turn them on again. Pairs that do not fit the
  * bytes kept for set-up and restore are left out, and the presenter learns
  * which of the cursor and margin modes it has.
  */
-using TerminalModes = std::array<ModePair, 5>;
+using TerminalModes = std::array<ModePair, 6>;
 
-TerminalModes choose_modes(TerminalCapabilities& found) {
+WindowFit window_fit{};
+
+// The window's size as the terminal knows it; 0 by 0 where it does not.
+winsize window_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
+    return size;
+}
+
+TerminalModes choose_modes(TerminalCapabilities& found, bool fit_window) {
     TerminalModes modes{mode_pair(terminfo_string("smkx"), terminfo_string("rmkx")),
                         mode_pair(terminfo_string("smcup"), terminfo_string("rmcup")),
-                        mode_pair(found.hide_cursor, found.show_cursor), ModePair{}, ModePair{}};
+                        mode_pair(found.hide_cursor, found.show_cursor),
+                        ModePair{},
+                        ModePair{},
+                        ModePair{}};
     if (found.auto_margins && !found.deferred_wrap)
         modes[3] = mode_pair(terminfo_string("rmam"), terminfo_string("smam"));
     // xterm sends Alt as the eighth bit by default, so Alt-q comes as the
@@ -99,6 +113,10 @@ TerminalModes choose_modes(TerminalCapabilities& found) {
     const char* meta_mode = terminfo_string("smm");
     if (meta_mode != nullptr && std::strcmp(meta_mode, "\033[?1034h") == 0)
         modes[4] = ModePair{"\033[?1036s\033[?1036h", "\033[?1036r"};
+    if (fit_window) {
+        const winsize size = window_size();
+        modes[5] = window_fit_pair(size.ws_col, size.ws_row, window_fit);
+    }
     const std::size_t restore_start = length_of(found.plain) + length_of(found.clear_all);
     fit_pairs(modes, set_up_capacity, restore_capacity - std::min(restore_capacity, restore_start));
     found.hide_cursor = modes[2].on;
@@ -168,7 +186,7 @@ std::string_view keys_line_of(const ConsoleStart& start) {
         found.colour_count >= 8 &&
         wants_exact_colours(start.colours, std::getenv("QBD_COLOURS"), colorterm, found.says_24bit);
     if (!cursor_addressable(found)) return false;
-    const TerminalModes modes = choose_modes(found);
+    const TerminalModes modes = choose_modes(found, start.fit_window);
     grow_expansion_buffers(found);
     presenter_setup(found, write_frame, keys_line_of(start));
     set_up_key_decoder(found.utf8);
@@ -194,8 +212,7 @@ std::int32_t assumed_size(const char* variable, const char* capability, std::int
 }
 
 void query_size() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
+    const winsize size = window_size();
     const std::int32_t width =
         size.ws_col > 0 ? size.ws_col : assumed_size("COLUMNS", "cols", screen_columns);
     const std::int32_t height =

@@ -43,6 +43,7 @@ foreach(file page.js manifest.webmanifest)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_page_dir}/nki/classic.nki COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_page_dir}/LICENSE.txt COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/NEWS ${qbd_page_dir}/NEWS.txt COPYONLY)
 
 # The one icon of every edition, as it is for the favicon and drawn at the
 # sizes an installed web app asks for; a palette of its few colours keeps

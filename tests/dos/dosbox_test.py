@@ -394,9 +394,11 @@ class DosEdition(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as package:
             files = {name: package.read(name) for name in package.namelist()}
         self.assertEqual(sorted(files), ["APPINFO/QBD.LSM", "FILE_ID.DIZ", "LICENSE.TXT",
-                                         "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
+                                         "NEWS.TXT", "NKI/CLASSIC.NKI", "QBD.EXE", "README.TXT"])
         self.assertEqual(files["QBD.EXE"], QBD.read_bytes())
-        for name in ("LICENSE.TXT", "NKI/CLASSIC.NKI", "README.TXT", "FILE_ID.DIZ",
+        self.assertEqual(files["NEWS.TXT"].replace(b"\r\n", b"\n"),
+                         (SOURCE / "NEWS").read_bytes())
+        for name in ("LICENSE.TXT", "NEWS.TXT", "NKI/CLASSIC.NKI", "README.TXT", "FILE_ID.DIZ",
                      "APPINFO/QBD.LSM"):
             with self.subTest(name=name):
                 self.assertNotIn(b"\n", files[name].replace(b"\r\n", b""), "CR LF only")

@@ -188,4 +188,33 @@ TEST(CommandLine, MoreHelpSpellingsAreHelpUntilTheOptionsEnd) {
     }
 }
 
+// The window's option, where the edition has one, asks for the fit wherever
+// it stands among the options, and only there; where it has none, the
+// terminal's spelling is an unknown option.
+TEST(CommandLine, TheWindowFitOptionIsTheEditionsOwn) {
+    const std::vector<const char*> plain = {"--items", "a.nki"};
+    EXPECT_FALSE(game::read_command_line(plain).fit_window);
+    const std::string option(game::window_fit_option());
+    if (option.empty()) {
+        const std::vector<const char*> asked = {"--fit-window"};
+        const game::CommandLine command = game::read_command_line(asked);
+        EXPECT_EQ(command.fault, CommandFault::unknown_option);
+        const std::vector<const char*> empty = {""};
+        EXPECT_EQ(game::read_command_line(empty).fault, CommandFault::unexpected_argument);
+        return;
+    }
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{option.c_str()},
+          std::vector<const char*>{"--items", "a.nki", option.c_str(), "--colours", "pc"}}) {
+        const game::CommandLine command = game::read_command_line(arguments);
+        EXPECT_EQ(command.action, CommandAction::play);
+        EXPECT_TRUE(command.fit_window);
+    }
+    const std::vector<const char*> after_end = {"--", option.c_str()};
+    EXPECT_EQ(game::read_command_line(after_end).fault, CommandFault::unexpected_argument);
+    const std::string given_a_value = option + "=yes";
+    const std::vector<const char*> with_value = {given_a_value.c_str()};
+    EXPECT_EQ(game::read_command_line(with_value).fault, CommandFault::unknown_option);
+}
+
 }  // namespace

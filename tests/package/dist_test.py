@@ -7,7 +7,9 @@ download, unpacked as its players unpack it, plays: the .deb's game in an
 under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
 and q, ERRORLEVEL 0), the bare-PC floppy and CD booted in QEMU to the
 title. The web folder's archive holds the very folder that
-the web stage plays in Chromium.
+the web stage plays in Chromium. The source tarball holds the last commit
+and, unpacked where there is no git, passes the format and dev stages and
+plays through ./play.
 
     dist_test.py WORK    (a scratch folder; the two runs' folders go there)
 """
@@ -35,7 +37,13 @@ VERSION = re.search(r"project\(quillbarrowdance VERSION ([0-9.]+) ",
 SHORT = "QBD%s.ZIP" % VERSION.replace(".", "")
 WINDOWS = "quillbarrowdance-%s-windows-x64" % VERSION
 WEB = "quillbarrowdance-%s-web" % VERSION
+SOURCE = "quillbarrowdance-%s" % VERSION
 WAIT = 60  # seconds for any one screen: generous, for a loaded machine
+
+
+def commit_time():
+    return int(subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
+                              check=True, capture_output=True, text=True).stdout)
 
 
 def wait_until(predicate, what, timeout=WAIT):
@@ -98,7 +106,7 @@ class Dist(unittest.TestCase):
         names = sorted(p.name for p in self.dist.iterdir())
         self.assertEqual(names, sorted([
             "SHA256SUMS", SHORT, "quillbarrowdance-%s-dos.zip" % VERSION, WINDOWS + ".zip",
-            WEB + ".tar.gz", "quillbarrowdance_%s_amd64.deb" % VERSION,
+            WEB + ".tar.gz", "quillbarrowdance_%s_amd64.deb" % VERSION, SOURCE + ".tar.gz",
             "quillbarrowdance-%s.img" % VERSION, "quillbarrowdance-%s.iso" % VERSION]))
         self.assertEqual((self.dist / SHORT).read_bytes(),
                          (self.dist / ("quillbarrowdance-%s-dos.zip" % VERSION)).read_bytes())
@@ -123,12 +131,12 @@ class Dist(unittest.TestCase):
                                  listed[name])
 
     def test_archives_hold_one_time_and_root_as_owner(self):
-        epoch = int(subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
-                                   check=True, capture_output=True, text=True).stdout)
-        with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:
-            for member in archive.getmembers():
-                self.assertEqual((member.mtime, member.uid, member.gid), (epoch, 0, 0),
-                                 member.name)
+        epoch = commit_time()
+        for name in [WEB + ".tar.gz", SOURCE + ".tar.gz"]:
+            with tarfile.open(self.dist / name) as archive:
+                for member in archive.getmembers():
+                    self.assertEqual((member.mtime, member.uid, member.gid), (epoch, 0, 0),
+                                     member.name)
         stamp = time.gmtime(epoch)[:5]
         for name in [SHORT, WINDOWS + ".zip"]:
             with zipfile.ZipFile(self.dist / name) as archive:
@@ -205,6 +213,69 @@ class Dist(unittest.TestCase):
                     box.wait_for_title()
                 finally:
                     box.close()
+
+    def test_every_download_carries_news(self):
+        news = (ROOT / "NEWS").read_bytes()
+        crlf = news.replace(b"\n", b"\r\n")
+        deb = self.dist / ("quillbarrowdance_%s_amd64.deb" % VERSION)
+        subprocess.run(["dpkg-deb", "-x", str(deb), str(self.scratch / "root")], check=True)
+        shown = {"deb": (self.scratch / "root/usr/share/doc/quillbarrowdance/NEWS").read_bytes()}
+        for name, member in [(WINDOWS + ".zip", WINDOWS + "/NEWS.TXT"), (SHORT, "NEWS.TXT")]:
+            with zipfile.ZipFile(self.dist / name) as archive:
+                shown[name] = archive.read(member)
+        with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:
+            shown["web"] = archive.extractfile(WEB + "/NEWS.txt").read()
+        image = self.dist / ("quillbarrowdance-%s.img" % VERSION)
+        cd_image = self.scratch / "QBD.IMG"
+        subprocess.run(["xorriso", "-osirrox", "on", "-indev",
+                        str(self.dist / ("quillbarrowdance-%s.iso" % VERSION)),
+                        "-extract", "/QBD.IMG", str(cd_image)], check=True, capture_output=True)
+        for what, disk in [("img", image), ("iso", cd_image)]:
+            shown[what] = subprocess.run(["mtype", "-i", str(disk), "::NEWS.TXT"], check=True,
+                                         capture_output=True,
+                                         env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
+        for what, text in shown.items():
+            with self.subTest(download=what):
+                self.assertIn(text, [news, crlf])
+
+    def test_source_tarball_holds_the_last_commit_and_its_time(self):
+        tracked = subprocess.run(["git", "-C", str(ROOT), "ls-tree", "-r", "--name-only", "HEAD"],
+                                 check=True, capture_output=True, text=True).stdout.split("\n")
+        with tarfile.open(self.dist / (SOURCE + ".tar.gz")) as archive:
+            files = {m.name: m for m in archive.getmembers() if not m.isdir()}
+            self.assertEqual(sorted(files), sorted(SOURCE + "/" + n for n in tracked if n))
+            self.assertEqual(archive.extractfile(SOURCE + "/tools/source-date").read(),
+                             b"%d\n" % commit_time())
+            self.assertEqual(archive.extractfile(SOURCE + "/CMakeLists.txt").read(),
+                             subprocess.run(["git", "-C", str(ROOT), "show", "HEAD:CMakeLists.txt"],
+                                            check=True, capture_output=True).stdout)
+            for name in ["check", "play", "tools/make-dist"]:
+                self.assertTrue(files[SOURCE + "/" + name].mode & 0o111, name)
+
+    def test_source_tarball_unpacked_builds_tests_and_plays(self):
+        with tarfile.open(self.dist / (SOURCE + ".tar.gz")) as archive:
+            archive.extractall(self.scratch)
+            packed = sorted(m.name[len(SOURCE) + 1:] for m in archive.getmembers()
+                            if not m.isdir())
+        tree = self.scratch / SOURCE
+        self.assertFalse((tree / ".git").exists())
+        # No git of its own: the tree's files are what it unpacked.
+        listed = subprocess.run([str(tree / "tools" / "source-files")], check=True,
+                                capture_output=True, text=True).stdout.split()
+        self.assertEqual(listed, packed)
+        environment = dict(os.environ, QBD_JOBS=os.environ.get("QBD_JOBS", "4"))
+        for command in [["./check", "format", "dev"], ["./play", "--version"]]:
+            with self.subTest(command=command):
+                run = subprocess.run(command, cwd=tree, env=environment,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-3000:])
+        self.assertEqual(run.stdout, "quillbarrowdance %s\n" % VERSION)
+        pane = Pane(self.scratch, [str(tree / "play")],
+                    ["TERM=tmux-256color", "LC_ALL=C.UTF-8"])
+        try:
+            self.assertEqual(pane.play_title_board_and_quit(), "0")
+        finally:
+            pane.close()
 
     def test_web_archive_holds_the_site_as_built(self):
         with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:

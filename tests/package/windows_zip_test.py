@@ -5,6 +5,7 @@ with CR LF line ends.
 
     windows_zip_test.py ZIP VERSION OBJDUMP WINDRES LICENSE
 """
+import pathlib
 import re
 import struct
 import subprocess
@@ -68,14 +69,14 @@ class WindowsZip(unittest.TestCase):
         with open(self.folder.name + "/" + TOP + name, "rb") as file:
             return file.read()
 
-    def test_holds_the_exe_items_readme_and_licence(self):
+    def test_holds_the_exe_items_readme_licence_and_news(self):
         files = [n for n in self.names if not n.endswith("/")]
         self.assertEqual(files, sorted(TOP + n for n in [
-            "LICENSE.TXT", "README.TXT", "nki/classic.nki",
+            "LICENSE.TXT", "NEWS.TXT", "README.TXT", "nki/classic.nki",
             "quillbarrowdance.exe"]))
 
     def test_texts_end_their_lines_with_cr_lf(self):
-        for name in ["LICENSE.TXT", "README.TXT", "nki/classic.nki"]:
+        for name in ["LICENSE.TXT", "NEWS.TXT", "README.TXT", "nki/classic.nki"]:
             with self.subTest(name):
                 text = self.read(name)
                 self.assertGreater(text.count(b"\r\n"), 10)
@@ -84,6 +85,8 @@ class WindowsZip(unittest.TestCase):
             licence = file.read()
         self.assertEqual(self.read("LICENSE.TXT").replace(b"\r\n", b"\n"),
                          licence)
+        news = pathlib.Path(LICENSE).with_name("NEWS").read_bytes()
+        self.assertEqual(self.read("NEWS.TXT").replace(b"\r\n", b"\n"), news)
 
     def test_readme_names_items_option_and_licence(self):
         readme = self.read("README.TXT").decode("ascii")

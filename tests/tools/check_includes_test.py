@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """tools/check-includes on small trees of its own: each case lays out a few
-files and their layers.txt in a fresh git repository and reads the lines
-the checker prints.
+files and their layers.txt in a fresh git repository (or a plain folder, as
+the source tarball unpacks) and reads the lines the checker prints.
 
     tests/tools/check_includes_test.py CHECKER"""
 
@@ -23,7 +23,7 @@ BASE = {
 }
 
 
-def check(extra):
+def check(extra, git=True):
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)
         files = dict(BASE)
@@ -33,8 +33,9 @@ def check(extra):
                 continue
             (root / path).parent.mkdir(parents=True, exist_ok=True)
             (root / path).write_text(text, encoding="utf-8")
-        subprocess.run(["git", "init", "-q"], cwd=root, check=True)
-        subprocess.run(["git", "add", "."], cwd=root, check=True)
+        if git:
+            subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+            subprocess.run(["git", "add", "."], cwd=root, check=True)
         run = subprocess.run([CHECKER, str(root)], capture_output=True, text=True)
         return run.returncode, run.stdout.splitlines()
 
@@ -42,6 +43,15 @@ def check(extra):
 class CheckIncludes(unittest.TestCase):
     def test_a_tree_along_its_layers_passes(self):
         self.assertEqual(check({}), (0, []))
+
+    def test_a_tree_without_git_is_read_without_what_builds_write(self):
+        up = '#pragma once\n#include "app/game.h"\n'
+        written = {"app/game.h": "", "build/dev/lib/face.h": up,
+                   "lib/__pycache__/face.h": up}
+        self.assertEqual(check(written, git=False), (0, []))
+        code, lines = check({**written, "lib/face.h": up}, git=False)
+        self.assertEqual((code, [line.split(";")[0] for line in lines]),
+                         (1, ["lib/face.h:2 includes app/game.h"]))
 
     def test_refusals_say_what_is_allowed_and_which_row_to_change(self):
         cases = [
