@@ -148,6 +148,10 @@ class UefiBoot(dosbox_test.DosEdition):
         self.wait_for(lambda s: len(self.box.serial_bytes()) > before + 200 and title_shown(s),
                       "the title after the start again", timeout=BOOT_WAIT)
 
+    def test_the_partition_boots_as_a_usb_stick(self):
+        self.boot(partition(self.folder, dosbox_test.TEST_ITEMS), "usb")
+        self.wait_for_title()
+
     def test_a_load_failure_shows_its_file_and_reason_then_the_end(self):
         reason = r"quillbarrowdance: nki\\classic\.nki: "
         for name, items, why in [("missing", None, reason + "File not found"),
