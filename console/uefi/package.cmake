@@ -25,3 +25,22 @@ add_custom_command(
           ${qbd_esp_files}/CLASSIC.NKI ${qbd_esp_files}/README.TXT ${qbd_esp_files}/LICENSE.TXT
   COMMENT "Writing ${qbd_esp}")
 add_custom_target(uefi_program ALL DEPENDS ${qbd_efi} ${qbd_esp})
+
+# The CD image that boots every PC (make_cd.cmake): the bare PC's floppy and
+# boot record come from the dos build, which must be built first; not part
+# of all, so that the program builds without it.
+set(QBD_DOS_BUILD ${PROJECT_SOURCE_DIR}/build/dos CACHE PATH
+    "The dos build, whose boot floppy and boot record the CD image carries")
+set(qbd_floppy ${QBD_DOS_BUILD}/quillbarrowdance-${PROJECT_VERSION}.img)
+set(qbd_boot_record ${QBD_DOS_BUILD}/console/bare_pc/QBDMBR.BIN)
+set(qbd_cd ${PROJECT_BINARY_DIR}/quillbarrowdance-${PROJECT_VERSION}.iso)
+add_custom_command(
+  OUTPUT ${qbd_cd}
+  COMMAND ${CMAKE_COMMAND} -D FLOPPY=${qbd_floppy} -D BOOT_RECORD=${qbd_boot_record}
+          -D ESP=${qbd_esp} -D FILES=${qbd_esp_files} -D CD=${qbd_cd}
+          -P ${PROJECT_SOURCE_DIR}/console/uefi/make_cd.cmake
+  DEPENDS ${qbd_floppy} ${qbd_boot_record} ${qbd_esp}
+          ${PROJECT_SOURCE_DIR}/console/uefi/make_cd.cmake
+  COMMENT "Writing ${qbd_cd}")
+add_custom_target(uefi_cd DEPENDS ${qbd_cd})
+add_dependencies(uefi_cd uefi_program)

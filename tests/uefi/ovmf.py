@@ -1,11 +1,12 @@
-"""QEMU (qemu-system-x86_64) with no display, booting a PC's firmware:
-OVMF (UEFI) or SeaBIOS, from a disk, a CD or a USB stick. The screen of a
-UEFI program is read from the serial line, where OVMF's console writes
-everything it shows as ANSI sequences, through a VT parser (pyte); keys go
+"""QEMU (qemu-system-x86_64) with no display, booting a PC's firmware, OVMF
+(UEFI) or SeaBIOS, from a disk, a CD or a USB stick. The screen of a UEFI
+program is read from the serial line, where OVMF's console writes everything it shows as
+ANSI sequences, through a VT parser (pyte); keys go
 through the monitor (sendkey). A harness of the driver
 (tests/support/edition_driver.py), its screen in cells of glyph and PC
 colours, like the DOSBox and SeaBIOS harnesses', so that the same players
-and checks run on it."""
+and checks run on it. Under SeaBIOS the screen is read from video memory,
+as the bare PC's harness reads it."""
 
 import pathlib
 import shutil
@@ -48,35 +49,55 @@ def pc_colour(name, bright):
     return PC_OF_ANSI[ANSI_NAMES.index(name)] + (8 if bright else 0)
 
 
-class Ovmf(Qemu):
-    """One QEMU with OVMF, its serial line in a file read as a terminal of
-    80x25; -snapshot leaves the image as it was. Keys by the DOSBox
-    harness's names, as the SeaBIOS harness sends them. firmware "bios"
-    boots SeaBIOS instead, for an image that boots both (its screen is then
-    the SeaBIOS harness's)."""
+class Machine(Qemu):
+    """One QEMU booting image from medium with the firmware its options
+    name, its monitor on a Unix socket; -snapshot leaves the image as it
+    was. Keys by the DOSBox harness's names, as the SeaBIOS harness sends
+    them; the screen as a subclass reads it."""
 
-    def __init__(self, image, medium="disk", extra=()):
-        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-ovmf-"))
-        self.serial = self.folder / "serial"
-        vars_copy = self.folder / "vars.fd"
-        shutil.copyfile(OVMF_VARS, vars_copy)
+    def __init__(self, image, medium, firmware_options, extra=()):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-machine-"))
         monitor = self.folder / "monitor"
         self.log = open(self.folder / "qemu.log", "wb")
         self.process = subprocess.Popen(
             ["qemu-system-x86_64", "-machine", "q35", "-display", "none", "-net", "none",
-             "-drive", f"if=pflash,format=raw,readonly=on,file={OVMF_CODE}",
-             "-drive", f"if=pflash,format=raw,file={vars_copy}",
-             *drive(image, medium), "-snapshot", "-rtc", "base=localtime",
-             "-serial", f"file:{self.serial}", "-monitor", f"unix:{monitor},server,nowait",
-             *extra],
+             *firmware_options, *drive(image, medium), "-snapshot", "-rtc", "base=localtime",
+             "-monitor", f"unix:{monitor},server,nowait", *extra],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         self.pid = self.process.pid
-        self.terminal = pyte.Screen(COLUMNS, ROWS)
-        self.stream = pyte.ByteStream(self.terminal)
-        self.read = 0
         self.monitor = socket.socket(socket.AF_UNIX)
         wait_until(self.connected(monitor), self.WAIT, "QEMU's monitor")
         self.answer("")  # the greeting
+
+
+class SeaBios(Machine):
+    """SeaBIOS, QEMU's own BIOS: the screen read from video memory, as the
+    bare PC's harness reads it."""
+
+    def __init__(self, image, medium="disk"):
+        super().__init__(image, medium, [])
+
+
+class Ovmf(Machine):
+    """OVMF, its serial line in a file read as a terminal of 80x25."""
+
+    def __init__(self, image, medium="disk"):
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-ovmf-"))
+        self.serial = folder / "serial"
+        vars_copy = folder / "vars.fd"
+        shutil.copyfile(OVMF_VARS, vars_copy)
+        self.terminal = pyte.Screen(COLUMNS, ROWS)
+        self.stream = pyte.ByteStream(self.terminal)
+        self.read = 0
+        super().__init__(image, medium, [
+            "-drive", f"if=pflash,format=raw,readonly=on,file={OVMF_CODE}",
+            "-drive", f"if=pflash,format=raw,file={vars_copy}"],
+            ["-serial", f"file:{self.serial}"])
+        self.firmware_folder = folder
+
+    def close(self):
+        super().close()
+        shutil.rmtree(self.firmware_folder, ignore_errors=True)
 
     def serial_bytes(self):
         """Everything the serial line carried so far."""

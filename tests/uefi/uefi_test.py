@@ -26,9 +26,9 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE.parent / "bare_pc"), str(HERE.parent / "dos")]
 import dosbox_test  # noqa: E402  (its folder first joins the path)
 from edition_driver import (BOARD_TOP_ROW, COLUMNS, ROWS, title_shown)  # noqa: E402
-from ovmf import Ovmf  # noqa: E402
+from ovmf import Ovmf, SeaBios  # noqa: E402
 
-ESP = DEAL_BOARDS = None
+ESP = CD = DEAL_BOARDS = FILES = None
 BOOT_WAIT = 90  # OVMF's start under load, its own wait for a key included
 ENDED = "The game has ended. Press a key to start the PC again, or switch it off."
 LOAD_FAILURE = "Error: Loading NKI file failed"
@@ -37,9 +37,12 @@ TICKS_PER_DAY, MS_PER_DAY = 1573040, 86400000
 
 
 def configure(build, unix_game, deal_boards):
-    global ESP, DEAL_BOARDS
+    global ESP, CD, DEAL_BOARDS, FILES
     dosbox_test.configure(build, unix_game)
-    ESP = pathlib.Path(build).resolve() / f"quillbarrowdance-{dosbox_test.VERSION}-esp.img"
+    build = pathlib.Path(build).resolve()
+    ESP = build / f"quillbarrowdance-{dosbox_test.VERSION}-esp.img"
+    CD = build / f"quillbarrowdance-{dosbox_test.VERSION}.iso"
+    FILES = build / "console" / "uefi" / "esp"
     DEAL_BOARDS = pathlib.Path(deal_boards).resolve()
 
 
@@ -166,6 +169,31 @@ class UefiBoot(dosbox_test.DosEdition):
                 self.assertRegex(rows[at + 1], "^" + why)
                 self.assertEqual(rows[at + 2:at + 4], ["", ENDED])
                 self.box.close()
+
+
+class OneImage(unittest.TestCase):
+    """The CD image that boots every PC, from a CD and from a disk."""
+
+    def test_every_pc_boots_it_to_the_title(self):
+        for firmware, medium in [(SeaBios, "cd"), (SeaBios, "usb"), (SeaBios, "disk"),
+                                 (Ovmf, "cd"), (Ovmf, "usb")]:
+            with self.subTest(firmware=firmware.__name__, medium=medium):
+                box = firmware(CD, medium)
+                try:
+                    box.wait_for(title_shown, "the title", timeout=BOOT_WAIT)
+                finally:
+                    box.close()
+
+    def test_its_file_system_shows_the_readme_and_the_licence(self):
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-cd-"))
+        self.addCleanup(shutil.rmtree, folder, True)
+        subprocess.run(["osirrox", "-indev", str(CD), "-extract", "/", str(folder / "cd")],
+                       check=True, capture_output=True)
+        shown = sorted(path.name for path in (folder / "cd").iterdir())
+        self.assertEqual(shown, ["ESP.IMG", "LICENSE.TXT", "QBD.IMG", "README.TXT",
+                                 "boot.catalog"])
+        for name in ("README.TXT", "LICENSE.TXT"):
+            self.assertEqual((folder / "cd" / name).read_bytes(), (FILES / name).read_bytes())
 
 
 # The DOS edition's players that need no DOS, as on the bare PC. Every other
