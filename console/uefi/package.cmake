@@ -12,7 +12,7 @@ add_custom_command(
 # The EFI system partition with it, the image the tests boot and the CD
 # carries.
 include(${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake)
-set(qbd_esp_files ${CMAKE_CURRENT_BINARY_DIR}/esp)
+set(qbd_esp_files ${PROJECT_BINARY_DIR}/esp)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_esp_files}/CLASSIC.NKI)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/docs/dos-readme.txt ${qbd_esp_files}/README.TXT)
 qbd_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_esp_files}/LICENSE.TXT)

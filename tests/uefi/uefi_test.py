@@ -42,7 +42,7 @@ def configure(build, unix_game, deal_boards):
     build = pathlib.Path(build).resolve()
     ESP = build / f"quillbarrowdance-{dosbox_test.VERSION}-esp.img"
     CD = build / f"quillbarrowdance-{dosbox_test.VERSION}.iso"
-    FILES = build / "console" / "uefi" / "esp"
+    FILES = build / "esp"
     DEAL_BOARDS = pathlib.Path(deal_boards).resolve()
 
 
