@@ -15,6 +15,7 @@ Usage: uefi_test.py UEFI_BUILD_DIR UNIX_GAME DEAL_BOARDS [unittest options]"""
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -140,6 +141,21 @@ class UefiBoot(dosbox_test.DosEdition):
         boards = dealt_boards(seeds_between(started, time.time()))
         same = [seed for seed, board in boards.items() if board == shown]
         self.assertEqual(len(same), 1, f"of {len(boards)} seeds, these deal the board: {same}")
+
+    def test_a_step_writes_only_the_cells_it_changes(self):
+        """The robot's old cell and its new one, each one move of the
+        cursor, one colour and the glyph on the serial line."""
+        self.run_game()
+        screen = self.start_playing()
+        key = next((k for k in self.box.STEPS if self.on_board(self.moved(self.robot, k))
+                    and screen[self.moved(self.robot, k)].glyph == " "), None)
+        self.assertIsNotNone(key, "the robot has a free cell beside it")
+        before = len(self.box.serial_bytes())
+        self.send_walk([key])
+        written = self.box.serial_bytes()[before:]
+        moves = re.findall(rb"\x1b\[\d+;\d+H", written)
+        self.assertEqual(len(moves), 2, written)
+        self.assertLess(len(written), 64, written)
 
     def test_q_ends_and_a_key_starts_the_pc_again(self):
         self.run_game()
