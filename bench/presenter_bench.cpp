@@ -64,7 +64,7 @@ std::string drain(int master, int first_ms = 100, int quiet_ms = 3) {
 // The screen goes out whenever the game waits; no key comes, so a wait for
 // the clock's next step is all it takes.
 void present() {
-    console::await_clock_advance();
+    console::delay_ms(1);
 }
 
 struct Figures {

@@ -210,6 +210,11 @@ long PtySession::peak_rss_kib() const {
     return peak ? std::atol(peak->c_str()) : 0;
 }
 
+long PtySession::wakeups() const {
+    const auto switches = proc::status_field(pid_, "voluntary_ctxt_switches");
+    return switches ? std::atol(switches->c_str()) : -1;
+}
+
 std::vector<std::string> terminal_environment() {
     std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                  "PATH=/usr/bin:/bin"};

@@ -78,6 +78,9 @@ class PtySession {
     double cpu_ms() const;
     // Peak resident memory so far (VmHWM), in KiB; 0 when unknown.
     long peak_rss_kib() const;
+    // How often the program has gone to sleep and been woken so far (its
+    // voluntary context switches); -1 when unknown.
+    long wakeups() const;
 
     const VtermScreen& screen() const { return screen_; }
     std::size_t total_bytes() const { return total_bytes_; }

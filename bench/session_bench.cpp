@@ -27,6 +27,7 @@
 #include "bench/alloc_counts.h"
 #include "bench/pty_session.h"
 #include "bench/session_play.h"
+#include "tests/support/game_reading.h"
 
 namespace {
 
@@ -141,6 +142,37 @@ double time_to_stalled_end(const Options& options, const std::string& folder) {
     return game.wait_reaped(5000ms) ? bench::ms_between(sent, bench::Clock::now()) : -1;
 }
 
+// The found sequence slept through with napms by an ncurses program
+// (ncurses_found), measured as the game's is: from the key that starts it to
+// the prompt.
+void measure_ncurses_found(const Options& options, const std::string& folder, Samples& cpu_ms,
+                           Samples& wakeups) {
+    using game_reading::again_prompt;
+    using game_reading::row_starts_with;
+    for (int i = 0; i < options.games; ++i) {
+        bench::PtySession program;
+        const std::vector<std::string> argv{
+            QBD_NCURSES_FOUND, std::string(game_reading::found_text), std::string(again_prompt)};
+        if (!program.start({argv, environment(options, ""), folder})) continue;
+        const bench::Update ready = program.collect(
+            [](const bench::VtermScreen& s) { return row_starts_with(s, 24, "ready"); }, 30ms,
+            3000ms);
+        if (!ready.ready) continue;
+        const double cpu_before = program.cpu_ms();
+        const long wakeups_before = program.wakeups();
+        program.send("k");
+        const bench::Update prompt = program.collect(
+            [](const bench::VtermScreen& s) { return row_starts_with(s, 0, again_prompt); }, 30ms,
+            8000ms);
+        if (prompt.ready) {
+            cpu_ms.add(program.cpu_ms() - cpu_before);
+            wakeups.add(static_cast<double>(program.wakeups() - wakeups_before));
+        }
+        program.send("q");
+        program.wait_exit(5000ms);
+    }
+}
+
 // The shared block the allocation counter writes into.
 bench::AllocCounts* map_counts(const std::string& file) {
     const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
@@ -195,6 +227,10 @@ int main(int argc, char** argv) {
     Samples stalled_end;
     for (int i = 0; i < 5; ++i)
         if (const double ms = time_to_stalled_end(options, folder); ms >= 0) stalled_end.add(ms);
+
+    Samples ncurses_cpu;
+    Samples ncurses_wakeups;
+    measure_ncurses_found(options, folder, ncurses_cpu, ncurses_wakeups);
 
     bench::SessionFigures figures;
     bench::PtySession session;
@@ -252,6 +288,17 @@ int main(int argc, char** argv) {
     plain_row("found sequence: wall time", figures.found_wall_ms, "ms");
     plain_row("found sequence: CPU user+sys", figures.found_cpu_ms, "ms");
     row("found sequence: CPU / wall", figures.found_cpu_percent, "%", 0.5, true);
+    row("found sequence: wake-ups", figures.found_wakeups, "times", 10, false);
+    plain_row("found sequence, ncurses napms: CPU", ncurses_cpu, "ms");
+    plain_row("found sequence, ncurses napms: wake-ups", ncurses_wakeups, "times");
+    Samples cpu_ratio;
+    if (!ncurses_cpu.values.empty() && ncurses_cpu.median() > 0)
+        cpu_ratio.add(figures.found_cpu_ms.median() / ncurses_cpu.median());
+    row("found sequence: CPU, game / ncurses", cpu_ratio, "times", 1, false);
+    if (cpu_ratio.values.empty()) {
+        ++missed;
+        figures.problems.push_back("the ncurses found sequence could not be measured");
+    }
     const struct rusage& usage = session.usage();
     std::printf("%-34s %16ld KiB (VmHWM before q), %ld KiB (ru_maxrss)\n", "peak resident memory",
                 peak_kib, ended ? usage.ru_maxrss : 0L);

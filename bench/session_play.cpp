@@ -68,7 +68,7 @@ struct Player {
     // Touches the item at `item` from the robot's cell next to it; true when
     // it was the kitten.
     std::optional<bool> touch(Pos item);
-    bool found_sequence(double cpu_before, Update first_frame);
+    bool found_sequence(double cpu_before, long wakeups_before, Update first_frame);
     bool play_to_kitten();
 };
 
@@ -137,12 +137,13 @@ bool Player::step(Pos to) {
 std::optional<bool> Player::touch(Pos item) {
     const std::string before = message_of(screen());
     const double cpu_before = session.cpu_ms();
+    const long wakeups_before = session.wakeups();
     session.send(arrow(screen(), item.x - robot.x, item.y - robot.y));
     const Update u = session.collect(
         [&](const VtermScreen& s) { return message_of(s) != before || found_frame_shown(s, 1); },
         quiet, 1500ms);
     if (found_frame_shown(screen(), 1)) {
-        if (!found_sequence(cpu_before, u)) return std::nullopt;
+        if (!found_sequence(cpu_before, wakeups_before, u)) return std::nullopt;
         return true;
     }
     if (u.ready) {
@@ -154,7 +155,7 @@ std::optional<bool> Player::touch(Pos item) {
     return false;  // unchanged: the same description again, not a sample
 }
 
-bool Player::found_sequence(double cpu_before, Update first_frame) {
+bool Player::found_sequence(double cpu_before, long wakeups_before, Update first_frame) {
     const Clock::time_point touched = session.last_sent();
     note("animation frame", first_frame);
     for (int k = 2; k <= 4; ++k) {
@@ -185,6 +186,7 @@ bool Player::found_sequence(double cpu_before, Update first_frame) {
     }
     figures.bytes["prompt"].add(static_cast<double>(prompt.bytes));
     const double cpu = session.cpu_ms() - cpu_before;
+    figures.found_wakeups.add(static_cast<double>(session.wakeups() - wakeups_before));
     const double wall = ms_between(touched, prompt.last_byte);
     figures.found_cpu_ms.add(cpu);
     figures.found_wall_ms.add(wall);

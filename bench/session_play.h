@@ -25,6 +25,7 @@ struct SessionFigures {
     Samples found_cpu_percent;             // CPU over wall time of each found sequence
     Samples found_wall_ms;
     Samples found_cpu_ms;
+    Samples found_wakeups;  // the game's, from the touch to the prompt
     int games_won = 0;
     std::vector<std::string> problems;  // what did not go as a player expects
 };

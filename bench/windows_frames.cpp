@@ -108,9 +108,10 @@ console::BiosKey supply_key() {
     return next_key();
 }
 
-// One PC timer tick on, as the Windows host sleeps until the next one.
-void at_clock_step() {
-    present("found sequence, at a clock step");
+// A delay of the found sequence begins: the Windows host shows the frame and
+// sleeps to the delay's end in one wait.
+void at_delay() {
+    present("found sequence, as a delay begins");
 }
 
 // 200 descriptions of many lengths, none longer than the message line.
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     console::headless_set_key_source(supply_key);
     console::headless_set_clock_grain(55);
     console::headless_set_clock(start_ms);
-    console::headless_set_clock_watcher(at_clock_step);
+    console::headless_set_clock_watcher(at_delay);
     rng::seed_random(rng::valid_seed(4242));
     console::clear_screen();
     console::set_cursor(0);

@@ -41,4 +41,38 @@ constexpr ClockStep timer_tick_step(std::uint32_t ms) {
     return ClockStep{first_ms_of_tick(tick), first_ms_of_tick(std::uint64_t{tick} + 1)};
 }
 
+// A reading of the time of day in milliseconds since midnight.
+constexpr std::uint32_t milliseconds_of(const TimeOfDay& time) {
+    return static_cast<std::uint32_t>((time.hour * 3600 + time.minute * 60 + time.second) * 1000 +
+                                      time.hundredths * 10);
+}
+
+// A fixed wait on the time of day (keyboard.h's delay_ms) as it goes on: from
+// the reading it began at to start + its milliseconds, and the reading it
+// took last.
+struct DelayClock {
+    std::uint32_t start;  // ms since midnight
+    std::uint32_t target;
+    TimeOfDay previous;
+};
+
+/*
+ * Whether the wait is over at the reading now, which followed the previous
+ * one. The clock moves on by 5 or 6 hundredths at a time; adjust is half such
+ * an advance, so the wait ends at the advance nearest to the target rather
+ * than the first one past it. Readings after midnight count on from a full
+ * day, so such a wait lasts as long as any other. The test adds adjust to now
+ * rather than taking it from the target: a short wait begun just after
+ * midnight has a target below adjust, and target - adjust would wrap round to
+ * a time that never comes.
+ */
+constexpr bool delay_over(const DelayClock& delay, const TimeOfDay& now) {
+    std::int32_t step = now.hundredths - delay.previous.hundredths;
+    if (step < 0) step += 100;
+    const std::uint32_t adjust = step >= 2 && step <= 10 ? static_cast<std::uint32_t>(5 * step) : 0;
+    std::uint32_t ms = milliseconds_of(now);
+    if (static_cast<std::int32_t>(ms) < static_cast<std::int32_t>(delay.start)) ms += ms_per_day;
+    return ms + adjust >= delay.target;
+}
+
 }  // namespace console

@@ -53,10 +53,15 @@ std::uint32_t read_tick_count();
 // or 6 hundredths (a stand-in clock moves in steps of its own instead).
 TimeOfDay read_time_of_day();
 
-// Waits until the time of day can next advance, instead of spinning on it.
-// Keys struck meanwhile are queued in order; the screen is brought up to date
-// first. On a PC it halts the processor until the next interrupt.
-void await_clock_advance();
+// Waits for the time of day to advance, instead of spinning on it, while
+// delay goes on. On a PC it halts the processor until the next interrupt, so
+// the clock moves on once at most, and delay stays as it is. A machine that
+// knows when its clock moves on sleeps instead through every advance at which
+// delay cannot be over (delay_over), to the first at which it is, and sets
+// delay.previous to the reading before the latest advance. Keys struck
+// meanwhile are queued in order and may end the wait sooner; the screen is
+// brought up to date first.
+void await_clock_advance(DelayClock& delay);
 
 // Breaks (Ctrl-C from a cooked terminal, Ctrl-Break, SIGINT from outside) are
 // only noted. install_break_handlers comes first in the program;

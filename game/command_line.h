@@ -66,7 +66,8 @@ int answer_command_line(const CommandLine& command);
 // each control character shown as "?": C0, DEL, and C1 as the locale
 // (LC_ALL, LC_CTYPE, LANG) spells it, so that none reaches the terminal. In
 // a UTF-8 locale each byte that is no part of a valid character shows as
-// "?" too.
+// "?" too. Where the edition's text is one byte a character (on the PC),
+// C0, DEL and the C1 bytes, whatever the locale variables say.
 void write_player_text(std::FILE* stream, std::string_view text);
 
 }  // namespace game

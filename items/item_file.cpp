@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,11 +74,16 @@ class Reason {
         length_ += text.copy(text_.data() + length_, std::min(room, text.size()));
         return *this;
     }
-    Reason& operator<<(std::uint64_t number) {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
-        return *this << std::string_view(digits.data(),
-                                         static_cast<std::size_t>(end - digits.begin()));
+    // Decimal by hand: a 64-bit conversion would weigh more than the rest of
+    // the reader on a 16-bit PC.
+    Reason& operator<<(std::uint32_t number) {
+        std::array<char, 10> digits{};
+        std::size_t first = digits.size();
+        do {
+            digits[--first] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        return *this << std::string_view(digits.data() + first, digits.size() - first);
     }
     const char* text() {
         text_[length_] = '\0';
@@ -93,14 +97,14 @@ class Reason {
 
 void note_short_file(std::int32_t lines, std::int32_t count) {
     Reason reason;
-    reason << static_cast<std::uint64_t>(lines) << (lines == 1 ? " line" : " lines")
-           << "; at least " << static_cast<std::uint64_t>(count) << " are needed";
+    reason << static_cast<std::uint32_t>(lines) << (lines == 1 ? " line" : " lines")
+           << "; at least " << static_cast<std::uint32_t>(count) << " are needed";
     note_failure(native_name.data(), reason.text());
 }
 
 void note_long_file() {
     Reason reason;
-    reason << "longer than " << (longest_item_file >> 20) << " MiB";
+    reason << "longer than " << static_cast<std::uint32_t>(longest_item_file >> 20) << " MiB";
     note_failure(native_name.data(), reason.text());
 }
 
@@ -185,6 +189,32 @@ int take_byte() {
     return byte;
 }
 
+/*
+ * How many bytes from the reader's position on can be taken at once: those
+ * before the block's first LF, CR or Ctrl-Z, none of which ends or changes a
+ * line. Three searches of the block cost far less than a look at each byte.
+ */
+std::size_t plain_run() {
+    if (reader.failed || reader.ended) return 0;
+    const char* from = block.data() + reader.position;
+    std::size_t length = reader.length - reader.position;
+    for (const int special : {line_feed, carriage_return, end_of_file_mark})
+        if (const void* found = std::memchr(from, special, length); found != nullptr)
+            length = static_cast<std::size_t>(static_cast<const char*>(found) - from);
+    return length;
+}
+
+// Takes the plain run ahead into the line of length bytes so far, as much of
+// it as the line store holds; returns the line's length after it.
+std::size_t take_plain_run(std::size_t length) {
+    const std::size_t run = plain_run();
+    if (length < line_store.size())
+        std::memcpy(line_store.data() + length, block.data() + reader.position,
+                    std::min(run, line_store.size() - length));
+    reader.position += run;
+    return length + run;
+}
+
 // The line's first 72 characters, blank-filled.
 void store_entry(ItemEntry& entry, std::size_t line_length) {
     for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = i < line_length ? line_store[i] : ' ';
@@ -206,6 +236,7 @@ int resolve_carriage_return() {
 std::int32_t read_line(ItemEntry& entry) {
     std::size_t length = 0;
     for (;;) {
+        length = take_plain_run(length);
         int byte = take_byte();
         if (byte == carriage_return) byte = resolve_carriage_return();
         if (byte == byte_failed) return status_refused;

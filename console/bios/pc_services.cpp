@@ -110,7 +110,7 @@ bool read_key_unseen() {
 }
 
 // The time of day moves on with the timer's interrupt, which ends the halt.
-void await_clock_advance() {
+void await_clock_advance(DelayClock&) {
     show_changes();
     bios::halt();
 }

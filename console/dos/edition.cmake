@@ -8,6 +8,7 @@ set(QBD_EDITION_FOLDERS bios dos bare_pc)
 set(QBD_PC_SERVICES qbd_dos)  # a PC: no emulated PC, no host
 set(QBD_FILE_SERVICES qbd_dos qbd_no_command_folder)
 set(QBD_CLOSING_WINDOW qbd_no_closing_window)  # DOS's screen outlives the program
+set(QBD_PLAYER_TEXT bytes)  # the screen shows code page 437, whatever the environment says
 # Its help: QBD.EXE, backslashes, SET, ERRORLEVEL.
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
 set(QBD_HELP_SPELLINGS "/?" "-?")

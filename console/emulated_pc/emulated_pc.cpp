@@ -58,6 +58,48 @@ std::uint32_t ms_since_midnight() {
     return host_ms_since_midnight() % ms_per_day;
 }
 
+// What the time of day reads at ms: the start of the clock's step.
+TimeOfDay reading_at(std::uint32_t ms) {
+    const std::uint32_t shown = host_clock_step(ms).start_ms % ms_per_day;
+    const auto seconds = static_cast<std::int32_t>(shown / 1000);
+    return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
+                     static_cast<std::int32_t>(shown % 1000 / 10)};
+}
+
+// The reading before the one at ms: that of the clock's step before.
+TimeOfDay reading_before(std::uint32_t ms) {
+    const std::uint32_t step_start = host_clock_step(ms).start_ms % ms_per_day;
+    return reading_at(step_start == 0 ? ms_per_day - 1 : step_start - 1);
+}
+
+// The longest sleep of one wait: a delay that lasts longer looks again.
+constexpr std::uint32_t longest_sleep_ms = 60000;
+
+/*
+ * The ms from now to the clock's first step at which the delay is over, as
+ * its readings will go: the steps are known ahead, so a delay is one sleep.
+ * A reading the caller has not seen yet (the clock moved on since its last)
+ * may end it at once.
+ */
+std::uint32_t ms_to_end_of(DelayClock delay, std::uint32_t now) {
+    const TimeOfDay shown = reading_at(now);
+    if (milliseconds_of(shown) != milliseconds_of(delay.previous)) {
+        if (delay_over(DelayClock{delay.start, delay.target, reading_before(now)}, shown)) return 0;
+        delay.previous = shown;
+    }
+    std::uint32_t at = now;
+    std::uint32_t ahead = 0;
+    do {
+        const ClockStep step = host_clock_step(at);
+        ahead += step.next_ms - at;
+        at = step.next_ms % ms_per_day;
+        const TimeOfDay reading = reading_at(at);
+        if (delay_over(delay, reading)) break;
+        delay.previous = reading;
+    } while (ahead < longest_sleep_ms);
+    return ahead;
+}
+
 }  // namespace
 
 std::span<std::uint8_t, video_bytes> video_memory() {
@@ -96,22 +138,19 @@ std::uint32_t read_tick_count() {
 }
 
 TimeOfDay read_time_of_day() {
-    const std::uint32_t ms = host_clock_step(ms_since_midnight()).start_ms % ms_per_day;
-    const auto seconds = static_cast<std::int32_t>(ms / 1000);
-    return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
-                     static_cast<std::int32_t>(ms % 1000 / 10)};
+    return reading_at(ms_since_midnight());
 }
 
-// Sleeps until the clock's next step, with a screen reading the keys struck
-// meanwhile.
-void await_clock_advance() {
-    const std::uint32_t now = ms_since_midnight();
-    const std::uint32_t wait_ms = host_clock_step(now).next_ms - now;
+// Sleeps to the clock's step at which the delay is over, with a screen
+// reading the keys struck meanwhile.
+void await_clock_advance(DelayClock& delay) {
+    const std::uint32_t wait_ms = ms_to_end_of(delay, ms_since_midnight());
     if (started) {
         wait_on_host(static_cast<std::int32_t>(wait_ms));
     } else {
         host_sleep_ms(wait_ms);
     }
+    delay.previous = reading_before(ms_since_midnight());
 }
 
 void install_break_handlers() {

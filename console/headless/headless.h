@@ -35,8 +35,8 @@ std::uint8_t headless_attribute(std::int32_t index);
 std::uint16_t headless_cursor_shape();
 
 // The virtual clock, in milliseconds since midnight. Readings are truncated to
-// the grain, and await_clock_advance moves the clock to the next grain step,
-// so a grain of 55 ms behaves like the DOS clock. Until headless_reset or one
+// the grain, and a delay moves the clock straight on to the grain step at
+// which it is over, so a grain of 55 ms behaves like the DOS clock. Until headless_reset or one
 // of these setters is called, the clock services read the local time instead,
 // as the game does.
 void headless_set_clock(std::uint32_t ms_since_midnight);
@@ -48,7 +48,8 @@ std::int32_t headless_key_reads();
 std::int32_t headless_clock_reads();
 
 // Called at each wait that moves the virtual clock on, before it moves (a
-// step of a delay): where a real host would bring the screen up to date.
+// delay, or a part of one that a key cut short): where a real host would
+// bring the screen up to date.
 // nullptr for none, as after headless_reset.
 using ClockWatcher = void (*)();
 void headless_set_clock_watcher(ClockWatcher watcher);

@@ -49,10 +49,20 @@ struct ShownCell {
 std::array<ShownCell, screen_cells> shown{};
 bool repaint_all = true;
 
-// The video memory as the last frame left it: the delay wakes a hundred
-// times a second, and most of those wakes find nothing changed.
+// The video memory as the last frame left it. While it is valid and the
+// terminal was not repainted, each cell the terminal shows looks as it does
+// there, so a row whose bytes are still those needs no look: most frames
+// change a row or two.
 std::array<std::uint8_t, video_bytes> presented{};
 bool presented_valid = false;
+
+constexpr std::size_t row_bytes = video_bytes / screen_rows;
+
+bool row_unchanged(std::span<const std::uint8_t, video_bytes> video, std::int32_t row) {
+    const auto start = static_cast<std::size_t>(row) * row_bytes;
+    return presented_valid &&
+           std::memcmp(video.data() + start, presented.data() + start, row_bytes) == 0;
+}
 
 TerminalWindow window{};
 bool notice_up = false;
@@ -211,28 +221,38 @@ void clear_terminal() {
     edge_shown = false;
 }
 
-// A cleared screen, where clear paints the black background, is the cheaper
-// start when less would be sent after it than without it. What is sent is
-// reckoned as a cursor move for each run of cells to paint, plus the cells.
+/*
+ * A cleared screen, where clear paints the black background, is the cheaper
+ * start when less would be sent after it than without it. What is sent is
+ * reckoned as a cursor move for each run of cells to paint, plus the cells.
+ * Rows the frame leaves as they were cost nothing without a clear; with one,
+ * the reckoning stops as soon as it is the dearer.
+ */
+std::int32_t paint_cost(std::span<const std::uint8_t, video_bytes> video, std::int32_t row,
+                        bool cleared) {
+    constexpr std::int32_t move_cost = 6;
+    std::int32_t cost = 0;
+    bool in_run = false;
+    for (std::int32_t index = row * screen_columns; index < (row + 1) * screen_columns; ++index) {
+        const ShownCell before =
+            cleared ? ShownCell{' ', 0, true} : shown[static_cast<std::size_t>(index)];
+        const bool paint =
+            !looks_same(before, cell_character(video, index), cell_attribute(video, index));
+        if (paint) cost += in_run ? 1 : move_cost + 1;
+        in_run = paint;
+    }
+    return cost;
+}
+
 bool worth_clearing(std::span<const std::uint8_t, video_bytes> video) {
     if (!clear_paints_black()) return false;
-    constexpr std::int32_t move_cost = 6;
     std::int32_t without_clear = 0;
-    std::int32_t after_clear = 0;
-    bool in_run_without = false;
-    bool in_run_after = false;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i % screen_columns == 0) in_run_without = in_run_after = false;
-        const std::uint8_t character = cell_character(video, static_cast<std::int32_t>(i));
-        const std::uint8_t attribute = cell_attribute(video, static_cast<std::int32_t>(i));
-        const bool paint_without = !looks_same(shown[i], character, attribute);
-        const bool paint_after = !looks_same({' ', 0, true}, character, attribute);
-        if (paint_without) without_clear += in_run_without ? 1 : move_cost + 1;
-        if (paint_after) after_clear += in_run_after ? 1 : move_cost + 1;
-        in_run_without = paint_without;
-        in_run_after = paint_after;
-    }
-    return after_clear + static_cast<std::int32_t>(std::strlen(terminal.clear_all)) < without_clear;
+    for (std::int32_t row = 0; row < screen_rows; ++row)
+        if (!row_unchanged(video, row)) without_clear += paint_cost(video, row, false);
+    std::int32_t after_clear = static_cast<std::int32_t>(std::strlen(terminal.clear_all));
+    for (std::int32_t row = 0; row < screen_rows && after_clear < without_clear; ++row)
+        after_clear += paint_cost(video, row, true);
+    return after_clear < without_clear;
 }
 
 void start_full_repaint() {
@@ -332,10 +352,16 @@ void present_screen(std::span<const std::uint8_t, video_bytes> video, bool curso
         return;
     if (repaint_all) {
         start_full_repaint();
+        presented_valid = false;
     } else if (worth_clearing(video)) {
         clear_terminal();
+        presented_valid = false;
     }
     for (std::int32_t index = 0; index < screen_cells; ++index) {
+        if (index % screen_columns == 0 && row_unchanged(video, index / screen_columns)) {
+            index += screen_columns - 1;
+            continue;
+        }
         const std::size_t at = static_cast<std::size_t>(index);
         if (looks_same(shown[at], cell_character(video, index), cell_attribute(video, index)))
             continue;

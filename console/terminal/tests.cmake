@@ -28,3 +28,10 @@ set_tests_properties(Edition.UnknownIsRefused PROPERTIES TIMEOUT 120
 
 # The real game in a real terminal.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/e2e ${PROJECT_BINARY_DIR}/tests/e2e)
+
+# docs/pictures/ shows the terminal as the game shows it now.
+include(${PROJECT_SOURCE_DIR}/cmake/python_tests.cmake)
+add_test(NAME Pictures.Terminal
+         COMMAND ${QBD_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/pictures/pictures_test.py terminal
+                 game=$<TARGET_FILE:quillbarrowdance>)
+set_tests_properties(Pictures.Terminal PROPERTIES TIMEOUT 300)

@@ -44,6 +44,10 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_page_dir}/nki/classic.nki COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_page_dir}/LICENSE.txt COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/NEWS ${qbd_page_dir}/NEWS.txt COPYONLY)
+# The help's picture, made by tools/make-pictures; the help alone shows it,
+# so a first visit does not fetch it.
+configure_file(${PROJECT_SOURCE_DIR}/docs/pictures/help-board.png ${qbd_page_dir}/help-board.png
+               COPYONLY)
 
 # The one icon of every edition, as it is for the favicon and drawn at the
 # sizes an installed web app asks for; a palette of its few colours keeps

@@ -69,7 +69,7 @@
     // The game says which columns of the top rows hold its text as it
     // starts; the found animation and its hearts after them are not read out.
     spokenColumns: 0,
-    items: null,  // the bytes of the item file the program reads, or null
+    items: null,  // the item file the program reads (heldItems, chosenItems), or null
     fresh: true,  // nothing of this run shown yet
     keys: [],
     wakeUp: null,
@@ -270,11 +270,11 @@
   }
 
   // Enter and Space on a control of the page (a button, the file picker, a
-  // link) are that control's.
+  // link, the title of the text on how to play) are that control's.
   function forTheControl(event) {
     if (event.key !== "Enter" && event.key !== " ") return false;
     return event.target instanceof Element &&
-           event.target.closest("button, input, a[href], select, textarea") !== null;
+           event.target.closest("button, input, a[href], select, textarea, summary") !== null;
   }
 
   // Wherever the focus is, the keys are the game's.
@@ -340,6 +340,50 @@
   let lastItems = null;
   let currentRun = 0;
 
+  // An item file the page holds whole: the game's own.
+  function heldItems(bytes) {
+    return { size: bytes.length, read: (offset, count) => bytes.subarray(offset, offset + count) };
+  }
+
+  // A chosen file, read a part at a time as the program comes to it, so
+  // that a file of any size costs a part of memory and the reader's limit
+  // is reached after reading no more than a part past it. read gives the
+  // bytes at offset, or -1 while they are on their way (the program sleeps
+  // until they come), or -2 once the browser could not read them.
+  const partBytes = 1 << 20;
+  function chosenItems(file) {
+    let part = new Uint8Array(0);
+    let partAt = 0;
+    let partEnds = false;  // the part came short: the file shrank since it was chosen
+    let reading = false;
+    let failed = false;
+    const source = {
+      size: file.size,
+      read(offset, count) {
+        if (failed) return -2;
+        const at = offset - partAt;
+        if (offset >= file.size) return part.subarray(0, 0);
+        if (at >= 0 && (at < part.length || partEnds)) return part.subarray(at, at + count);
+        if (reading) return -1;
+        reading = true;
+        const wanted = Math.max(count, partBytes);
+        const done = () => {
+          reading = false;
+          if (page.items === source) page.wake();
+        };
+        file.slice(offset, offset + wanted).arrayBuffer().then((bytes) => {
+          [part, partAt, partEnds] = [new Uint8Array(bytes), offset, bytes.byteLength < wanted];
+          done();
+        }, () => {
+          failed = true;
+          done();
+        });
+        return -1;
+      },
+    };
+    return source;
+  }
+
   function say(text) {
     notice.textContent = text.replace(/[\r\n]+$/, "");
     reason.textContent = "";
@@ -403,17 +447,24 @@
     });
   }
 
-  // Offline after one visit, and installable: asked for once the title is
-  // on the screen, so that neither holds up the first frame. A page without
-  // service workers (opened from the disk, an old browser, plain HTTP from
-  // another machine) plays the same, only online.
+  // Offline after one visit: asked for once the title is on the screen, so
+  // that it does not hold up the first frame. A page without service
+  // workers (opened from the disk, an old browser, plain HTTP from another
+  // machine) plays the same, only online. The worker is registered under
+  // an address that names its build, read afresh past every cache: a
+  // server may answer the browser's own check of the worker with 304 when
+  // a new build's files are older than the copy it saw (a release unpacked
+  // over a newer one, a roll-back), and the old build would stay for good.
   function installable() {
-    const manifest = document.createElement("link");
-    manifest.rel = "manifest";
-    manifest.href = "manifest.webmanifest";
-    document.head.appendChild(manifest);
-    if ("serviceWorker" in navigator)
-      navigator.serviceWorker.register("service-worker.js").catch(() => {});
+    if (!("serviceWorker" in navigator) || !navigator.onLine) return;  // offline: kept as it is
+    fetch("service-worker.js", { cache: "no-store" })
+        .then((response) => (response.ok ? response.text() : ""))
+        .then((text) => {
+          const build = /cacheName = "([^"]+)"/.exec(text);
+          return navigator.serviceWorker.register(
+              build === null ? "service-worker.js" : `service-worker.js?${build[1]}`);
+        })
+        .catch(() => {});
   }
 
   again.addEventListener("click", () => start(lastItems));
@@ -449,11 +500,11 @@
     // meanwhile must not play a game that is about to be dropped.
     abandon();
     clearScreen();
-    file.arrayBuffer().then((bytes) => start(new Uint8Array(bytes)));
+    start(chosenItems(file));
   });
 
   // The page's first layout while the program is still on its way, so that
   // the first fit, once the program is there, costs little.
   cellWidthAt(16);
-  classicItems.then((bytes) => start(bytes === null ? null : new Uint8Array(bytes)));
+  classicItems.then((bytes) => start(bytes === null ? null : heldItems(new Uint8Array(bytes))));
 })();

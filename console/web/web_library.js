@@ -51,13 +51,15 @@ mergeInto(LibraryManager.library, {
            now.getMilliseconds();
   },
   // The item file: its length (-1 when the page has none), and its bytes
-  // from offset on, copied into the program's memory.
+  // from offset on, copied into the program's memory: how many, -1 while
+  // the page is still reading them, -2 when they could not be read.
   qbd_page_item_bytes: function() {
     const items = Module["qbdPage"].items;
-    return items === null ? -1 : items.length;
+    return items === null ? -1 : items.size;
   },
   qbd_page_read_items: function(offset, into, bytes) {
-    const part = Module["qbdPage"].items.subarray(offset, offset + bytes);
+    const part = Module["qbdPage"].items.read(offset, bytes);
+    if (typeof part === "number") return part;
     HEAPU8.set(part, into);
     return part.length;
   },

@@ -181,24 +181,35 @@ struct DelayCase {
     std::uint32_t grain_ms;
     std::uint32_t wait_ms;
     std::uint32_t end_ms;  // the virtual clock when delay_ms returns
+    std::int32_t waits;    // how often the clock was waited on
     const char* why;
 };
 
+// The stand-in's clock steps are known ahead, as a real host's are: a wait
+// sleeps through the readings at which it cannot end, in one wait of the
+// host up to a minute.
 constexpr auto delay_cases = std::to_array<DelayCase>({
-    {0, 10, 1000, 1000, "a clock of hundredths ends on the target"},
-    {12340, 10, 20, 12360, "a short wait"},
+    {0, 10, 1000, 1000, 1, "a clock of hundredths ends on the target"},
+    {12340, 10, 20, 12360, 1, "a short wait"},
     // Readings 55 ms apart give advances of 5 or 6 hundredths, so adjust is
     // 25 or 30: at clock 990 (reading 990 after 930) the target 1000 is
     // within 30 and the wait ends, the advance nearest to 1000.
-    {0, 55, 1000, 990, "ends at the clock advance nearest the target"},
-    {0, 55, 1040, 1045, "the next advance when that is nearer"},
-    {86399500, 10, 1000, 500, "across midnight: as long as any other wait"},
-    {86399990, 10, 10, 0, "ends exactly at midnight"},
+    {0, 55, 1000, 990, 1, "ends at the clock advance nearest the target"},
+    {0, 55, 1040, 1045, 1, "the next advance when that is nearer"},
+    {86399500, 10, 1000, 500, 1, "across midnight: as long as any other wait"},
+    {86399990, 10, 10, 0, 1, "ends exactly at midnight"},
+    // Steps of 55 ms do not divide the day: the first after midnight is
+    // shorter, and the readings count from 0 again.
+    {86399900, 55, 200, 110, 1, "across midnight in steps of 55 ms"},
     // The first advance after midnight brings adjust 25, more than the
     // target 10: the wait ends there, as a short wait does at any other time.
-    {0, 55, 10, 55, "a short wait begun at midnight"},
-    {12345, 55, 10, 12375, "the same short wait later in the day"},
+    {0, 55, 10, 55, 1, "a short wait begun at midnight"},
+    {12345, 55, 10, 12375, 1, "the same short wait later in the day"},
+    {5000, 1, 1000, 6000, 1, "a clock of milliseconds"},
+    {0, 55, 100000, 99990, 2, "longer than one wait of the host"},
 });
+
+std::int32_t clock_waits = 0;
 
 TEST_F(Console, DelayMsWaitsOnTheTimeOfDay) {
     for (const DelayCase& c : delay_cases) {
@@ -206,8 +217,11 @@ TEST_F(Console, DelayMsWaitsOnTheTimeOfDay) {
         console::headless_reset();
         console::headless_set_clock_grain(c.grain_ms);
         console::headless_set_clock(c.start_ms);
+        clock_waits = 0;
+        console::headless_set_clock_watcher([] { ++clock_waits; });
         console::delay_ms(c.wait_ms);
         EXPECT_EQ(console::headless_clock(), c.end_ms);
+        EXPECT_EQ(clock_waits, c.waits);
     }
 }
 

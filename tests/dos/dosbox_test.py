@@ -390,6 +390,19 @@ class DosEdition(unittest.TestCase):
                 else:
                     self.assertEqual(shown, output)
 
+    # A refused argument is named on the screen with its control bytes shown
+    # as "?": ESC, and 0x9B, a CSI to a terminal that takes 8-bit controls.
+    def test_control_bytes_of_a_refused_argument_show_as_question_marks(self):
+        run = (b"@ECHO OFF\r\nQBD --bogus\x1b[2J\x9bX\r\nDUMP > D.TXT\r\n"
+               b"ECHO done > DONE.TXT\r\n")
+        self.start({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(), "RUN.BAT": run}, ["RUN"])
+        self.box.wait_for_file("DONE.TXT")
+        rows = self.box.file("D.TXT").decode("ascii").splitlines()
+        said = [row.rstrip() for row in rows if "quillbarrowdance" in row]
+        self.assertEqual(said, ["quillbarrowdance: unknown option '--bogus?[2J?X'; try --help"],
+                         "\n".join(rows))
+
     def test_the_zip_unpacked_plays(self):
         with zipfile.ZipFile(ZIP) as package:
             files = {name: package.read(name) for name in package.namelist()}

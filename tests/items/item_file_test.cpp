@@ -197,6 +197,11 @@ std::vector<LoadCase> load_cases() {
          2,
          0,
          {std::string(72, 'a'), "second"}},
+        {"a line across two blocks keeps its characters in order",
+         std::string(16379, 'x') + "\n0123456789abcdef\n",
+         2,
+         0,
+         {std::string(16379, 'x'), "0123456789abcdef"}},
         {"count 0 opens and closes, reads nothing", numbered(3), 0, 0, {}},
     };
 }

@@ -41,9 +41,20 @@ SOURCE = "quillbarrowdance-%s" % VERSION
 WAIT = 60  # seconds for any one screen: generous, for a loaded machine
 
 
+def checkout():
+    """Whether the tree is a git checkout of its own, not one unpacked from
+    the source tarball (perhaps inside another checkout)."""
+    top = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--show-toplevel"],
+                         capture_output=True, text=True).stdout.strip()
+    return top != "" and pathlib.Path(top).resolve() == ROOT
+
+
 def commit_time():
-    return int(subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
-                              check=True, capture_output=True, text=True).stdout)
+    """The time make-dist gives every archive, as it takes it."""
+    if checkout():
+        return int(subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
+                                  check=True, capture_output=True, text=True).stdout)
+    return int((ROOT / "tools" / "source-date").read_text())
 
 
 def wait_until(predicate, what, timeout=WAIT):
@@ -239,6 +250,8 @@ class Dist(unittest.TestCase):
                 self.assertIn(text, [news, crlf])
 
     def test_source_tarball_holds_the_last_commit_and_its_time(self):
+        if not checkout():
+            self.skipTest("no commit here: the tree was unpacked from a source tarball")
         tracked = subprocess.run(["git", "-C", str(ROOT), "ls-tree", "-r", "--name-only", "HEAD"],
                                  check=True, capture_output=True, text=True).stdout.split("\n")
         with tarfile.open(self.dist / (SOURCE + ".tar.gz")) as archive:
@@ -279,7 +292,12 @@ class Dist(unittest.TestCase):
 
     def test_web_archive_holds_the_site_as_built(self):
         with tarfile.open(self.dist / (WEB + ".tar.gz")) as archive:
+            modes = {member.name: (member.type, member.mode) for member in archive.getmembers()}
             archive.extractall(self.scratch)
+        # A web folder is data: nothing in it runs as a program.
+        for name, (kind, mode) in sorted(modes.items()):
+            with self.subTest(member=name):
+                self.assertEqual(mode, 0o755 if kind == tarfile.DIRTYPE else 0o644)
         site = ROOT / "build" / "web" / "site"
         unpacked = self.scratch / WEB
         built = sorted(str(p.relative_to(site)) for p in site.rglob("*") if p.is_file())

@@ -6,8 +6,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_support import (BACK, FOUND_TEXT, GAME_OVER, PROMPT_TEXT, START_PROMPT, STEPS,
-                          TITLE_ROWS, PageCase)
+from page_support import (BACK, FOUND_TEXT, GAME_OVER, PROMPT_TEXT, START_PROMPT,
+                          START_PROMPT_ROW, STEPS, TITLE_ROWS, PageCase)
 
 # Where the screen, the pad and the display lie.
 LAYOUT = """
@@ -112,6 +112,9 @@ class Viewports(PageCase):
         self.assertEqual(full.text, "Fullscreen")
         full.click()
         self.wait_for(lambda: self.driver.execute_script(LAYOUT)["full"])
+        # The button's text follows fullscreenchange, which comes after the
+        # element is set: wait for the text itself.
+        self.wait_for(lambda: full.text == "Leave fullscreen")
         self.wait_for(lambda: not self.misfits(), timeout=3)
         self.save("fullscreen-844x390.png")
         where = self.driver.execute_script(LAYOUT)
@@ -125,7 +128,7 @@ class Viewports(PageCase):
         self.wait_for(self.board_shown)
         full.click()
         self.wait_for(lambda: not self.driver.execute_script(LAYOUT)["full"])
-        self.assertEqual(full.text, "Fullscreen")
+        self.wait_for(lambda: full.text == "Fullscreen")
 
 
 class Touch(PageCase):
@@ -250,6 +253,28 @@ class Keyboard(PageCase):
         self.press(Keys.ENTER)
         self.wait_for(lambda: self.driver.title == "QUILLBARROWDANCE(6)")
         self.driver.back()
+
+    def test_space_and_enter_on_a_control_of_the_page_are_the_controls(self):
+        """At the title, where any key would start the game: the fold's title
+        and the fullscreen button take them, and the title stays."""
+        fold = self.driver.find_element(By.ID, "fold")
+        summary = fold.find_element(By.TAG_NAME, "summary")
+        for name, key in (("Space", Keys.SPACE), ("Enter", Keys.ENTER)):
+            with self.subTest(key=name, control="summary"):
+                was_open = fold.get_attribute("open") is not None
+                self.driver.execute_script("arguments[0].focus()", summary)
+                self.press(key)
+                self.wait_for(lambda: (fold.get_attribute("open") is not None) != was_open)
+                self.assertEqual(self.row_text(START_PROMPT_ROW)[:len(START_PROMPT)],
+                                 START_PROMPT, "still the title")
+        full = self.driver.find_element(By.ID, "full")
+        self.driver.execute_script("arguments[0].focus()", full)
+        self.press(Keys.SPACE)
+        self.wait_for(lambda: self.driver.execute_script(LAYOUT)["full"])
+        self.assertEqual(self.row_text(START_PROMPT_ROW)[:len(START_PROMPT)], START_PROMPT,
+                         "still the title")
+        self.driver.execute_script("document.exitFullscreen()")
+        self.wait_for(lambda: not self.driver.execute_script(LAYOUT)["full"])
 
     def test_keys_are_the_games_again_after_a_file_and_after_play_again(self):
         self.play_with_test_items()

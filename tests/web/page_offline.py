@@ -3,6 +3,7 @@ manifest it links, and the service worker that lets it play without the
 network and gives way to the next build."""
 
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -24,6 +25,7 @@ fetch(arguments[0]).then(async (r) => done([r.status, r.headers.get('content-typ
 """
 CACHES = "const done = arguments[0]; caches.keys().then(done, () => done(null));"
 CONTROLLED = "return navigator.serviceWorker.controller !== null;"
+OLD_TIME = 1000000000  # 2001, before any build of this page
 
 
 def png_size(path):
@@ -45,8 +47,9 @@ class SiteFiles(PageCase):
         footer = self.driver.find_element(By.TAG_NAME, "footer").text
         self.assertIn(f"quillbarrowdance {version}", footer)
 
-        # The page links its manifest once the title is on the screen.
-        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, 'link[rel="manifest"]'))
+        # The manifest is linked in the HTML as served, for tools that read
+        # no script.
+        self.assertRegex(self.fetch("index.html")[2], r'<link rel="manifest" href="[^"]+">')
         manifest_address = self.driver.find_element(
             By.CSS_SELECTOR, 'link[rel="manifest"]').get_attribute("href")
         status, _, text = self.fetch(manifest_address)
@@ -55,7 +58,7 @@ class SiteFiles(PageCase):
         for key, value in [("name", "quillbarrowdance"), ("display", "standalone"),
                            ("background_color", "#000000"), ("theme_color", "#000000")]:
             self.assertEqual(manifest[key], value, key)
-        self.assertTrue(manifest["short_name"])
+        self.assertIn(manifest["short_name"], manifest["name"].split(), "a whole word")
         self.assertEqual(manifest["id"], "quillbarrowdance")
         self.assertEqual(manifest["orientation"], "landscape")
         self.assertTrue([icon for icon in manifest["icons"] if icon.get("purpose") == "maskable"])
@@ -148,10 +151,15 @@ class Offline(PageCase):
             type(self).server = serve(self.site, self.port)
 
         # The next build: another item file, and the worker written anew.
+        # Its files are older than the ones the browser has seen, as after
+        # unpacking a release over a newer copy: the server answers the
+        # browser's conditional requests with 304.
         (self.site / "nki" / "classic.nki").write_bytes(
             b"".join(test_line(i).encode() + b"\r\n" for i in range(1, 201)))
         subprocess.run(["cmake", f"-DSITE={self.site}", "-P",
                         str(ROOT / "console/web/service_worker.cmake")], check=True)
+        for path in self.site.rglob("*"):
+            os.utime(path, (OLD_TIME, OLD_TIME))
         second = cache_name(self.site)
         self.assertNotEqual(second, first, "each build its own cache")
         self.load()

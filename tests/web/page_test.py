@@ -14,10 +14,25 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from page_support import (BLACK, FOUND_TEXT, GAME_OVER, GREY, LOAD_FAILURE, MARK_ROWS, MARKED_ROWS,
-                          PROMPT_TEXT, STEPS, TITLE_ROWS, Cell, PageCase, test_line)
+                          PROMPT_TEXT, STEPS, TITLE_ROWS, Cell, PageCase, test_line, wait_until)
 # The page on devices and the folder as a site, run with the rest.
 from page_devices import Keyboard, ScreenReader, Touch, Viewports  # noqa: F401
+from page_files import ChosenFiles  # noqa: F401
 from page_offline import MissingItems, Offline, SiteFiles  # noqa: F401
+
+
+# Notes the time of each change of the two top rows, with their text.
+LOG_TOP_ROWS = """
+window.qbdTopRows = [];
+const rows = () => Array.from(document.querySelectorAll('#screen > div'), row => row.textContent);
+let last = rows().slice(0, 2).join('|');
+new MutationObserver(() => {
+  const now = rows().slice(0, 2).join('|');
+  if (now !== last) window.qbdTopRows.push([performance.now(), now]);
+  last = now;
+}).observe(document.getElementById('screen'), {childList: true, subtree: true});
+"""
+MID_SECOND = "const ms = Date.now() % 1000; return ms >= 400 && ms <= 600;"
 
 
 class Page(PageCase):
@@ -96,6 +111,29 @@ class Page(PageCase):
         self.save("prompt.png")
         self.screen.send_keys("n")
         self.wait_for(lambda: self.notice() == GAME_OVER)
+
+    def test_the_found_sequence_keeps_its_seconds_from_a_touch_in_mid_second(self):
+        """The four frames, the found message and the prompt a second apart,
+        however far into its second the page's clock is at the touch."""
+        self.play_with_test_items()
+        self.start_playing()
+        self.driver.execute_script(LOG_TOP_ROWS)
+        keys = self.page.keys
+
+        def touch_in_mid_second(*sent):
+            if len(sent) == 1:  # a touch, or a walk of one step
+                wait_until(lambda: self.driver.execute_script(MID_SECOND), 3, "mid-second")
+            keys(*sent)
+
+        self.page.keys = touch_in_mid_second
+        self.touch_items_until_kitten()
+        self.wait_for(lambda: self.row_text(0).startswith(PROMPT_TEXT))
+        changes = self.driver.execute_script("return window.qbdTopRows")[-6:]
+        self.assertTrue(changes[-1][1].startswith(PROMPT_TEXT))
+        self.assertIn(FOUND_TEXT, changes[-2][1])
+        gaps = [round(later[0] - earlier[0]) for earlier, later in zip(changes, changes[1:])]
+        for gap in gaps:
+            self.assertAlmostEqual(gap, 1000, delta=100, msg=f"a second each: {gaps}")
 
     def test_a_refused_item_file_shows_the_load_failure_and_why_under_it(self):
         for lines, why in [(10, "10 lines; at least 200 are needed"),

@@ -156,6 +156,23 @@ TEST_F(Presenter, SendsNothingWhenNothingLooksDifferent) {
     EXPECT_GT(present(), 0u) << "but not on another background";
 }
 
+// A new board: most of the screen changes, so the terminal is cleared
+// first; the rows that stayed as they were must come back after the clear.
+TEST_F(Presenter, RowsThatStayedComeBackAfterAClear) {
+    start(256, true);
+    console::clear_screen();
+    for (int column = 0; column < 80; ++column) console::put_cell(column, 2, '-', 7, 0);
+    for (int row = 3; row < 25; ++row)
+        console::print_text(0, row, std::string(80, static_cast<char>('a' + row)), 10, 0);
+    present();
+    console::clear_screen();
+    for (int column = 0; column < 80; ++column) console::put_cell(column, 2, '-', 7, 0);
+    console::put_cell(40, 12, '#', 7, 0);
+    present();
+    EXPECT_NE(output.find("\033[H\033[2J"), std::string::npos) << "cleared first";
+    expect_model_matches();
+}
+
 TEST_F(Presenter, RepaintsEverythingAfterForgetting) {
     start(256, true);
     console::clear_screen();
