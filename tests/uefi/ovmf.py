@@ -55,13 +55,13 @@ class Machine(Qemu):
     was. Keys by the DOSBox harness's names, as the SeaBIOS harness sends
     them; the screen as a subclass reads it."""
 
-    def __init__(self, image, medium, firmware_options, extra=()):
+    def __init__(self, image, medium, firmware_options, extra=(), clock="localtime"):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-machine-"))
         monitor = self.folder / "monitor"
         self.log = open(self.folder / "qemu.log", "wb")
         self.process = subprocess.Popen(
             ["qemu-system-x86_64", "-machine", "q35", "-display", "none", "-net", "none",
-             *firmware_options, *drive(image, medium), "-snapshot", "-rtc", "base=localtime",
+             *firmware_options, *drive(image, medium), "-snapshot", "-rtc", f"base={clock}",
              "-monitor", f"unix:{monitor},server,nowait", *extra],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         self.pid = self.process.pid
@@ -79,9 +79,10 @@ class SeaBios(Machine):
 
 
 class Ovmf(Machine):
-    """OVMF, its serial line in a file read as a terminal of 80x25."""
+    """OVMF, its serial line in a file read as a terminal of 80x25; clock is
+    QEMU's -rtc base (the firmware's clock when QEMU starts, or localtime)."""
 
-    def __init__(self, image, medium="disk"):
+    def __init__(self, image, medium="disk", clock="localtime"):
         folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-ovmf-"))
         self.serial = folder / "serial"
         vars_copy = folder / "vars.fd"
@@ -92,7 +93,7 @@ class Ovmf(Machine):
         super().__init__(image, medium, [
             "-drive", f"if=pflash,format=raw,readonly=on,file={OVMF_CODE}",
             "-drive", f"if=pflash,format=raw,file={vars_copy}"],
-            ["-serial", f"file:{self.serial}"])
+            ["-serial", f"file:{self.serial}"], clock)
         self.firmware_folder = folder
 
     def close(self):

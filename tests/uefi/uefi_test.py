@@ -62,14 +62,17 @@ def partition(folder, items):
     return path
 
 
-def dealt_boards(seeds):
+def dealt_boards(seeds, kittens=None):
     """{seed: board} as the game's own code deals it: each board a list of
-    its rows, each row a list of (glyph, colour) or None for an empty cell."""
+    its rows, each row a list of (glyph, colour) or None for an empty cell;
+    kittens, when given, gets {seed: the kitten's spot on the screen}."""
     out = subprocess.run([str(DEAL_BOARDS), *map(str, seeds)], check=True, capture_output=True,
                          text=True).stdout
     boards = {}
     for line in out.splitlines():
-        seed, cells = line.split()
+        seed, cells, column, row = line.split()
+        if kittens is not None:
+            kittens[int(seed)] = (int(column), int(row))
         words = [int(cells[i:i + 4], 16) for i in range(0, len(cells), 4)]
         rows = [[None if w >> 8 == 32 else (chr(w >> 8), w & 0x0F) for w in
                  words[r * COLUMNS:(r + 1) * COLUMNS]] for r in range(ROWS - BOARD_TOP_ROW)]
@@ -77,14 +80,18 @@ def dealt_boards(seeds):
     return boards
 
 
-def seeds_between(start, end):
+def seeds_between(start, end, day_second=None):
     """The seeds a clock read to the second can give from start to end
     (time.time()), with the few hundredths the program runs before it
-    seeds: the ticks since local midnight."""
+    seeds: the ticks since midnight, by default the local one. day_second
+    turns a time.time() into the firmware's second of the day."""
+    if day_second is None:
+        def day_second(moment):
+            local = time.localtime(moment)
+            return (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec
     seeds = set()
     for second in range(int(start) - 1, int(end) + 2):
-        moment = time.localtime(second)
-        ms = ((moment.tm_hour * 60 + moment.tm_min) * 60 + moment.tm_sec) * 1000
+        ms = day_second(second) * 1000
         for extra in range(0, 120, 10):
             seeds.add((ms + extra) % MS_PER_DAY * TICKS_PER_DAY // MS_PER_DAY or TICKS_PER_DAY)
     return sorted(seeds)
@@ -102,8 +109,8 @@ class UefiBoot(dosbox_test.DosEdition):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-uefi-"))
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def boot(self, image, medium="disk"):
-        self.box = Ovmf(image, medium)
+    def boot(self, image, medium="disk", clock="localtime"):
+        self.box = Ovmf(image, medium, clock)
         self.addCleanup(self.box.close)
 
     def screen(self):
@@ -156,6 +163,40 @@ class UefiBoot(dosbox_test.DosEdition):
         moves = re.findall(rb"\x1b\[\d+;\d+H", written)
         self.assertEqual(len(moves), 2, written)
         self.assertLess(len(written), 64, written)
+
+    def test_the_found_sequence_keeps_its_time_across_midnight(self):
+        """The firmware's clock starts at 23:59:30 with QEMU: the kitten,
+        found from the board its seed deals, is touched two seconds and a
+        half before midnight, and the sequence runs on past it."""
+        started = time.time()
+        self.boot(partition(self.folder, dosbox_test.TEST_ITEMS), clock="2027-01-05T23:59:30")
+        self.wait_for_title()
+        screen = self.start_playing()
+        shown = [[None if cell.glyph == " " else (cell.glyph, cell.fg) for cell in row]
+                 for row in screen.rows[BOARD_TOP_ROW:]]
+        kittens = {}
+        boards = dealt_boards(seeds_between(started, time.time(), lambda moment: (
+            86370 + int(moment - started)) % 86400), kittens)
+        kitten = next(kittens[seed] for seed, board in boards.items() if board == shown)
+        path = self.walk_to(screen, lambda spot: any(
+            self.moved(spot, k) == kitten for k in self.box.STEPS))
+        self.assertIsNotNone(path, "the kitten can be reached")
+        self.send_walk(path)
+        key = next(k for k in self.box.STEPS if self.moved(self.robot, k) == kitten)
+        touch_at = started + 30 - 2.5
+        self.assertGreater(touch_at, time.time(), "the kitten was reached too late")
+        time.sleep(touch_at - time.time())
+        touched = time.time()
+        self.box.keys(key)
+        _, after = self.found_sequence_times(touched)
+        print(f"\nfound sequence across midnight, seconds after the touch: {after}",
+              file=sys.stderr)
+        for stage, waits in [("frame 2", 1), ("frame 3", 2), ("frame 4", 3), ("message", 4),
+                             ("prompt", 5)]:
+            with self.subTest(stage=stage):
+                self.assertIn(stage, after)
+                self.assertGreater(after[stage], waits * 0.96 - 0.06)
+                self.assertLess(after[stage], waits + 0.6)
 
     def test_q_ends_and_a_key_starts_the_pc_again(self):
         self.run_game()
