@@ -11,8 +11,13 @@
 
 namespace console {
 
-// Room for the longest native path, its terminating NUL included.
+// Room for the longest native path, its terminating NUL included; an edition
+// whose paths are shorter (DOS) says how long with QBD_NATIVE_PATH_CAPACITY.
+#ifdef QBD_NATIVE_PATH_CAPACITY
+inline constexpr std::size_t native_path_capacity = QBD_NATIVE_PATH_CAPACITY;
+#else
 inline constexpr std::size_t native_path_capacity = 4096;
+#endif
 
 // What test_file finds.
 inline constexpr std::int32_t file_found = 0;
@@ -34,8 +39,9 @@ char native_path_separator();
 const char* find_environment_variable(std::string_view name);
 
 // Writes into into the native path of the folder that holds the running
-// program: its own file where the system names it (Linux, FreeBSD, macOS,
-// and on Windows the running .exe, program not looked at), else as
+// program: its own file where the system names it (Linux, FreeBSD, macOS;
+// on Windows the running .exe, links followed, and on DOS 3 and later the
+// path DOS started it by, program not looked at there), else as
 // find_named_command_folder finds it from program (argv[0]). The path is
 // NUL-terminated, without a separator at its end ("" for the root), links
 // and dots resolved. False, into then unspecified, when neither finds it,

@@ -1,7 +1,9 @@
 #include "game/command_line.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -20,6 +22,16 @@ constexpr char colours_option[] = "--colours";
 constexpr std::string_view colours_prefix = "--colours=";
 
 constexpr std::string_view help_pointer = "; try --help\n";
+
+// Whether this edition takes --colours: only one that can paint with either
+// set of colours does, and its help says so (game/CMakeLists.txt sees to
+// that). Elsewhere the option is unknown, like any other.
+constexpr bool colours_taken = QBD_COLOURS_OPTION;
+
+// The widest line an error may take, where the edition's screen wraps what
+// is longer (DOS's 80 columns less the last); 0 where lines may run on.
+constexpr std::size_t line_columns = QBD_LINE_COLUMNS;
+constexpr std::string_view cut_mark = "...";
 
 // "/?" is help where the platform says so, though it is no "-" option.
 bool is_help(std::string_view argument) {
@@ -43,7 +55,7 @@ bool write_all(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
-std::string_view complaint_before(CommandFault fault) {
+constexpr std::string_view complaint_before(CommandFault fault) {
     switch (fault) {
         case CommandFault::unknown_option:
             return ": unknown option '";
@@ -57,7 +69,7 @@ std::string_view complaint_before(CommandFault fault) {
     }
 }
 
-std::string_view complaint_after(CommandFault fault) {
+constexpr std::string_view complaint_after(CommandFault fault) {
     switch (fault) {
         case CommandFault::missing_file:
             return "' needs a file name";
@@ -70,23 +82,56 @@ std::string_view complaint_after(CommandFault fault) {
     }
 }
 
+// The culprit's room in the longest complaint that echoes what the player
+// typed; the shorter ones keep to it too. (--items is the culprit of the
+// longer "needs a file name".)
+constexpr std::size_t culprit_room = [] {
+    constexpr CommandFault longest = CommandFault::unexpected_argument;
+    const std::size_t taken = program_name.size() + complaint_before(longest).size() +
+                              complaint_after(longest).size() + help_pointer.size() - 1;
+    return line_columns == 0 ? any_length : line_columns - taken;
+}();
+
 int complain(const CommandLine& command) {
     write_all(stderr, program_name);
     write_all(stderr, complaint_before(command.fault));
-    write_player_text(stderr, command.culprit != nullptr ? command.culprit : "");
+    write_player_part(stderr, command.culprit != nullptr ? command.culprit : "", culprit_room,
+                      false);
     write_all(stderr, complaint_after(command.fault));
     write_all(stderr, help_pointer);
     std::fflush(stderr);
     return exit_usage;
 }
 
+// An answer that cannot be written says why where the player still sees it,
+// in the system's words for the failed write.
 int print(std::initializer_list<std::string_view> parts) {
     bool written = true;
     for (const std::string_view part : parts) written = written && write_all(stdout, part);
-    return written && std::fflush(stdout) == 0 ? exit_success : exit_failure;
+    if (written && std::fflush(stdout) == 0) return exit_success;
+    std::fprintf(stderr, "quillbarrowdance: standard output: %s\n", std::strerror(errno));
+    return exit_failure;
 }
 
 }  // namespace
+
+std::size_t room_for_player_text(std::size_t taken) {
+    if (line_columns == 0) return any_length;
+    return taken < line_columns ? line_columns - taken : 0;
+}
+
+void write_player_part(std::FILE* stream, std::string_view text, std::size_t room, bool name) {
+    const bool quoted = name && !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    if (quoted) {
+        std::fputc('\'', stream);
+        room = room > 2 ? room - 2 : 0;
+    }
+    const bool cut = text.size() > room;
+    if (cut) text = {text.data(), room > cut_mark.size() ? room - cut_mark.size() : 0};
+    write_player_text(stream, text);
+    if (cut) write_all(stream, cut_mark);
+    if (quoted) std::fputc('\'', stream);
+}
 
 CommandLine read_command_line(std::span<const char* const> arguments) {
     CommandLine command;
@@ -113,12 +158,12 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
             if (argument.size() == items_prefix.size())
                 return refused(CommandFault::missing_file, items_option);
             command.item_file = arguments[i] + items_prefix.size();
-        } else if (argument == colours_option) {
+        } else if (colours_taken && argument == colours_option) {
             if (i + 1 == arguments.size() || arguments[i + 1][0] == '\0')
                 return refused(CommandFault::missing_colours, colours_option);
             if (!take_colours(command, arguments[++i]))
                 return refused(CommandFault::unknown_colours, arguments[i]);
-        } else if (argument.starts_with(colours_prefix)) {
+        } else if (colours_taken && argument.starts_with(colours_prefix)) {
             const char* value = arguments[i] + colours_prefix.size();
             if (*value == '\0') return refused(CommandFault::missing_colours, colours_option);
             if (!take_colours(command, value)) return refused(CommandFault::unknown_colours, value);

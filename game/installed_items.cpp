@@ -1,6 +1,6 @@
-// The installed game and the Windows edition: the item file lies at a fixed
-// place relative to the command, QBD_ITEMS_FROM_COMMAND, so the tree may be
-// installed under any prefix, unpacked anywhere, or moved.
+// The installed game and the Windows and DOS editions: the item file lies at a
+// fixed place relative to the command, QBD_ITEMS_FROM_COMMAND, so the tree
+// may be installed under any prefix, unpacked anywhere, or moved.
 #include "game/installed_items.h"
 
 #include <array>
@@ -25,11 +25,12 @@ const char* find_installed_item_file(const char* program) {
     if (!console::find_command_folder(program, item_path)) return nullptr;
     const std::size_t folder_length = std::string_view(item_path.data()).size();
     if (folder_length + 1 + items_from_command.size() >= item_path.size()) return nullptr;
-    std::size_t length = folder_length;
-    item_path[length++] = console::native_path_separator();
+    const char separator = console::native_path_separator();
+    char* at = item_path.data() + folder_length;
+    *at++ = separator;
     for (const char c : items_from_command)  // written with "/", joined with the system's own
-        item_path[length++] = c == '/' ? console::native_path_separator() : c;
-    item_path[length] = '\0';
+        *at++ = c == '/' ? separator : c;
+    *at = '\0';
     return item_path.data();
 }
 

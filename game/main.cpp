@@ -27,13 +27,19 @@ constexpr std::string_view title_break_report =
 
 // After the line on standard output, which stays as it always was: the
 // file and the reason, as a program of this system says them. The file's
-// name is the player's own text.
+// name is the player's own text: quoted where blanks begin or end it, and
+// cut where the edition's lines have a width.
 void report_load_failure() {
+    constexpr std::string_view before = "quillbarrowdance: ";
+    constexpr std::string_view between = ": ";
     const items::LoadFailure failure = items::last_load_failure();
-    std::fputs("quillbarrowdance: ", stderr);
+    std::fputs(before.data(), stderr);
     if (!failure.file.empty()) {
-        game::write_player_text(stderr, failure.file);
-        std::fputs(": ", stderr);
+        game::write_player_part(
+            stderr, failure.file,
+            game::room_for_player_text(before.size() + between.size() + failure.reason.size()),
+            /*name=*/true);
+        std::fputs(between.data(), stderr);
     }
     game::write_player_text(stderr, failure.reason);
     std::fputs("\n", stderr);

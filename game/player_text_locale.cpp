@@ -65,11 +65,18 @@ std::size_t utf8_length(std::string_view text) {
     return length;
 }
 
+// Whether the bytes after E2h are U+202A..U+202E or U+2066..U+2069: the
+// controls that turn the order of what follows them around on screen.
+bool is_bidi_control(unsigned char second, unsigned char third) {
+    return (second == 0x80 && third - 0xaau < 5) || (second == 0x81 && third - 0xa6u < 4);
+}
+
 }  // namespace
 
 // The C1 controls count too (an 8-bit CSI clears the screen): in a UTF-8
 // locale as the characters U+0080..U+009F, whose bytes elsewhere belong to
-// other characters; outside it as single bytes. In a UTF-8 locale a byte
+// other characters; outside it as single bytes. So do the bidirectional
+// controls, which only UTF-8 can spell. In a UTF-8 locale a byte
 // that is no part of a character shows as "?" too: a terminal in 8-bit mode
 // would take a lone 0x9B as CSI.
 void write_player_text(std::FILE* stream, std::string_view text) {
@@ -82,12 +89,17 @@ void write_player_text(std::FILE* stream, std::string_view text) {
             --followers;
         } else if (utf8 && byte >= 0x80) {
             const std::size_t length = utf8_length(text.substr(i));
-            // U+0080..U+009F, the C1 controls: one "?" for both bytes.
+            // U+0080..U+009F, the C1 controls, and the bidirectional ones:
+            // one "?" for all their bytes. A valid C2h or E2h has its
+            // followers.
             const bool c1 =
                 length == 2 && byte == 0xc2 && is_c1_byte(static_cast<unsigned char>(text[i + 1]));
-            masked = length == 0 || c1;
-            if (c1) {
-                ++i;
+            const bool bidi = length == 3 && byte == 0xe2 &&
+                              is_bidi_control(static_cast<unsigned char>(text[i + 1]),
+                                              static_cast<unsigned char>(text[i + 2]));
+            masked = length == 0 || c1 || bidi;
+            if (c1 || bidi) {
+                i += length - 1;
             } else if (length > 0) {
                 followers = length - 1;
             }

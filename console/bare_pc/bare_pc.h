@@ -8,9 +8,8 @@ namespace bare_pc {
 
 // Reads the real-time clock (INT 1Ah AH=02h) and the BIOS's tick count
 // together, so that read_tick_count and read_time_of_day then count from
-// the clock's time, as DOS would: a BIOS without DOS counts its ticks from
-// power-on, not from midnight. A BIOS with no clock running starts the day
-// at midnight.
+// the clock's time at the timer's grain, as DOS would (day_clock.h): a BIOS
+// may count its ticks from power-on, not from midnight.
 void start_clock();
 
 // Notes the drive the PC booted from (DL at boot), for the file services.

@@ -39,6 +39,9 @@ SECTIONS
     . = ALIGN(2);
   }
 
+  /* What the boot sector loads behind itself. */
+  __game_sectors = (SIZEOF(.text) + SIZEOF(.data) + 511) / 512;
+
   .bss SIZEOF(.data) (NOLOAD) :
   {
     __bss_start = .;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/bare_pc/bare_pc.h"
+#include "console/bare_pc/day_clock.h"
 #include "console/bare_pc/disk.h"
 #include "console/bios/machine.h"
 #include "console/pc_services.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::uint16_t break_vector = 0x1B * 4;  // in the vector table at 0000:0000
 
 std::uint32_t ticks_at_start = 0;  // the BIOS's count when the clock was read
-std::uint32_t day_at_start = 0;    // ticks since midnight then, from the clock
+std::uint32_t day_at_start = 0;    // ticks since midnight then (day_clock.h)
 std::uint16_t saved_break[2] = {};
 bool break_taken = false;
 bool screen_cleared = false;  // by the game's own end
@@ -62,6 +63,17 @@ void move_cursor_home() {
     bios::call_interrupt<0x10>(r);
 }
 
+// Takes the key at the type-ahead's head, when there is one.
+bool take_waiting_key() {
+    bios::Registers r;
+    r.ax = 0x0100;
+    bios::call_interrupt<0x16>(r);
+    if (r.zero) return false;
+    r.ax = 0x0000;
+    bios::call_interrupt<0x16>(r);
+    return true;
+}
+
 }  // namespace
 
 namespace bare_pc {
@@ -71,11 +83,10 @@ void start_clock() {
     r.ax = 0x0200;
     bios::call_interrupt<0x1A>(r);
     ticks_at_start = bios::timer_ticks();
-    if (r.carry) return;  // no clock running: the day starts now
     const std::uint32_t seconds = std::uint32_t{from_bcd(bios::high_byte(r.cx))} * 3600 +
                                   std::uint32_t{from_bcd(bios::low_byte(r.cx))} * 60 +
                                   from_bcd(bios::high_byte(r.dx));
-    day_at_start = console::tick_at(seconds * 1000 % console::ms_per_day);
+    day_at_start = day_ticks_at_start(!r.carry, seconds, ticks_at_start);
 }
 
 void start_disk(std::uint8_t drive) {
@@ -140,7 +151,11 @@ bool write_stream(std::uint16_t, const char* bytes, std::uint16_t count) {
     return true;
 }
 
-// Nothing to return to: the end screen, then a key starts the PC again.
+// Nothing to return to: the end screen, then a key starts the PC again. Keys
+// struck before it shows (a second q, a key's repeat, the 0000h a Ctrl-Break
+// leaves) do not count. The BIOS then writes on from a fresh row; a screen
+// the game did not clear holds a failure, which a restart from the same
+// disk meets again: it is blanked, so that the failure shows once.
 void terminate(std::uint8_t) {
     give_back_break_vector();
     if (QBD_DOS_STACK_REPORT) report_stack();
@@ -148,15 +163,16 @@ void terminate(std::uint8_t) {
         "The game has ended. Press a key to start the PC again, or switch it off.";
     if (!screen_cleared) write_stream(1, "\r\n", 2);
     write_stream(1, ended.data(), static_cast<std::uint16_t>(ended.size()));
-    Registers r;
-    while (true) {
-        r.ax = 0x0100;
-        call_interrupt<0x16>(r);
-        if (!r.zero) break;
-        halt();
+    while (take_waiting_key()) {
     }
-    r.ax = 0x0000;
-    call_interrupt<0x16>(r);
+    while (!take_waiting_key()) halt();
+    if (screen_cleared) {
+        write_stream(1, "\r\n", 2);
+    } else {
+        console::scroll_window_up(0x07, 0, 0, console::screen_rows - 1,
+                                  console::screen_columns - 1);
+        move_cursor_home();
+    }
     asm volatile("int $0x19");
     __builtin_unreachable();
 }

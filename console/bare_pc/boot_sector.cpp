@@ -8,12 +8,16 @@
 // (DL 80h and up), where the disk is a partition of a larger one, with
 // AH=42h by LBA from the partition's start, the hidden sectors of the
 // parameter block as the hard disk's boot record set them in memory. Then it
-// jumps to the game with the drive still in DL. 8086 code: the game itself
-// tells a PC without a 386 so.
+// jumps to the game with the drive still in DL. A parameter block it cannot
+// find its way on (not 512-byte sectors, no sectors per track or heads, or
+// reserved sectors that do not hold the game, whose length the linker gives)
+// is refused with a line on the screen, as the game's own FAT reader refuses
+// it. 8086 code: the game itself tells a PC without a 386 so.
 asm(R"(
     .pushsection .text.bare_boot,"ax",@progbits
     .code16
     .globl bare_boot
+    .set sector_bytes, 0x7C0B
     .set reserved_sectors, 0x7C0E
     .set sectors_per_track, 0x7C18
     .set heads, 0x7C1A
@@ -34,9 +38,19 @@ boot_start:
     sti
     cld
     movb %dl, boot_drive
-    movw reserved_sectors, %ax
+    movw $fat_message, %si
+    cmpw $512, sector_bytes
+    jne refused
+    movw sectors_per_track, %ax
     decw %ax
-    movw %ax, sectors_left
+    cmpw $63, %ax
+    jae refused
+    movw heads, %ax
+    decw %ax
+    cmpw $256, %ax
+    jae refused
+    cmpw $__game_sectors, reserved_sectors
+    jbe refused
     movw $load_segment, %ax
     movw %ax, %es
 next_read:
@@ -122,18 +136,36 @@ loaded:
     ljmp $load_segment, $0
 disk_failed:
     movw $disk_message, %si
+refused:
+    pushw %si
+    movw $name_message, %si
+    call print
+    popw %si
+    call print
+    movw $key_message, %si
+    call print
+    # Keys struck meanwhile do not count: the one that restarts is new.
 3:
+    movb $0x01, %ah
+    int $0x16
+    jz 4f
+    xorb %ah, %ah
+    int $0x16
+    jmp 3b
+4:
+    xorb %ah, %ah
+    int $0x16
+    int $0x19
+print:
     lodsb
     testb %al, %al
-    jz 4f
+    jz 5f
     movb $0x0E, %ah
     movw $0x0007, %bx
     int $0x10
-    jmp 3b
-4:
-    xorw %ax, %ax
-    int $0x16
-    int $0x19
+    jmp print
+5:
+    ret
 boot_drive:
     .byte 0
 sector:
@@ -147,7 +179,7 @@ cylinder:
 count:
     .word 0
 sectors_left:
-    .word 0
+    .word __game_sectors
 next_sector:
     .word 1
 dap:  # the disk address packet of AH=42h: one read to ES:0000
@@ -159,8 +191,14 @@ dap_segment:
     .word 0
 dap_lba:
     .long 0, 0
+name_message:
+    .asciz "quillbarrowdance: "
 disk_message:
-    .asciz "quillbarrowdance: the disk cannot be read. Press a key to start again.\r\n"
+    .asciz "the disk cannot be read"
+fat_message:
+    .asciz "not a FAT12 disk"
+key_message:
+    .asciz ". Press a key to start again.\r\n"
     .org 510
     .word 0xAA55
     .popsection

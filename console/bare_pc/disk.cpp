@@ -31,12 +31,13 @@ std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 // AH=02h for one sector at cylinder, head, sector (from 1); the carry tells
-// of a failure.
+// of a failure. It comes out as a flag, not through memory: a memory operand
+// may be addressed from SP, which the pushes around the call move.
 bool read_chs(std::uint16_t cylinder, std::uint8_t head, std::uint8_t sector) {
     const auto cx =
         static_cast<std::uint16_t>((cylinder & 0xFF) << 8 | (cylinder >> 2 & 0xC0) | sector);
     const auto dx = bios::make_word(head, boot_drive);
-    std::uint8_t failed = 0;
+    bool failed = false;
     asm volatile(
         "pushw %%es\n\t"
         "pushl %%ebp\n\t"
@@ -44,13 +45,12 @@ bool read_chs(std::uint16_t cylinder, std::uint8_t head, std::uint8_t sector) {
         "xorw %%bx, %%bx\n\t"
         "movw $0x0201, %%ax\n\t"
         "int $0x13\n\t"
-        "setc %[failed]\n\t"
         "popl %%ebp\n\t"
         "popw %%es"
-        : [failed] "=m"(failed)
+        : "=@ccc"(failed)
         : [segment] "r"(buffer_segment), "c"(cx), "d"(dx)
-        : "eax", "ebx", "memory", "cc");
-    return failed == 0;
+        : "eax", "ebx", "memory");
+    return !failed;
 }
 
 // The disk address packet of AH=42h: one sector to the buffer.

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "console/bare_pc/bare_pc.h"
+#include "console/bare_pc/cluster_chain.h"
 #include "console/bare_pc/disk.h"
+#include "console/bios/machine.h"
 #include "console/file_services.h"
 #include "console/pc_services.h"
 
@@ -52,15 +54,20 @@ struct Entry {
     std::uint8_t attributes;
 };
 
-// The open file: where the next byte is.
+// The open file: where the next byte is. Its chain starts at first, with
+// cluster 0 until the first sector is read.
 struct OpenFile {
     bool open;
+    std::uint16_t first;
     std::uint16_t cluster;
     std::uint16_t sector_in_cluster;
     std::uint16_t byte_in_sector;
     std::uint32_t left;  // bytes to the end of the file
 };
 OpenFile file{};
+// The chains being walked: a directory's during a search, the open file's.
+bare_pc::ClusterChain directory_chain{};
+bare_pc::ClusterChain file_chain{};
 
 // Reads the layout once, at the first file call.
 bool mount() {
@@ -102,10 +109,6 @@ std::uint16_t next_cluster(std::uint16_t cluster) {
     const std::uint32_t in = at % sector_bytes;
     const auto pair = static_cast<std::uint16_t>(fat_window[in] | fat_window[in + 1] << 8);
     return (cluster & 1) != 0 ? static_cast<std::uint16_t>(pair >> 4) : pair & 0x0FFF;
-}
-
-bool is_data_cluster(std::uint16_t cluster) {
-    return cluster >= 2 && cluster < cluster_count + 2u;
 }
 
 std::uint32_t first_sector_of(std::uint16_t cluster) {
@@ -170,13 +173,15 @@ int search_directory(std::uint16_t cluster, const std::array<char, 11>& spelled,
         }
         return 0;
     }
-    for (std::uint16_t hops = 0; is_data_cluster(cluster) && hops < cluster_count; ++hops) {
+    // A chain that leaves the data clusters has ended; one that comes back
+    // to a cluster it passed is damaged, and searched no further.
+    bare_pc::begin_chain(directory_chain, cluster_count);
+    for (; bare_pc::follow_chain(directory_chain, cluster); cluster = next_cluster(cluster)) {
         for (std::uint16_t i = 0; i < layout.sectors_per_cluster; ++i) {
             if (!bare_pc::read_sector(first_sector_of(cluster) + i, sector_data)) return -1;
             const int result = search_sector(spelled, found);
             if (result != 0) return result > 0 ? 1 : 0;
         }
-        cluster = next_cluster(cluster);
     }
     return 0;
 }
@@ -221,25 +226,36 @@ std::int32_t test_file(const char* native_name) {
     return find_file(native_name, found);
 }
 
+// A size longer than the whole disk is a damaged entry.
 FileHandle open_file(const char* native_name) {
     Entry found{};
     if (file.open || find_file(native_name, found) != file_found) return no_file;
-    file = OpenFile{true, found.first_cluster, 0, sector_bytes, found.size};
+    if (!bare_pc::fits_clusters(found.size, cluster_count,
+                                std::uint32_t{layout.sectors_per_cluster} * sector_bytes))
+        return failed(no_file, Failure::disk);
+    file = OpenFile{true,         found.first_cluster, 0, layout.sectors_per_cluster,
+                    sector_bytes, found.size};
+    bare_pc::begin_chain(file_chain, cluster_count);
     return 0;
 }
 
-// A disk read does not wait, so a break can only be one noted before.
+// A disk read does not wait, and Ctrl-C meanwhile only waits in the
+// type-ahead: before each sector, one there becomes a break, which ends the
+// read. The chain is followed only as far as the file's size needs.
 std::int32_t read_file(FileHandle handle, std::span<char> into) {
-    if (handle != 0 || !file.open || break_struck()) return failed(-1, Failure::none);
+    if (handle != 0 || !file.open) return failed(-1, Failure::none);
     std::size_t count = 0;
     while (count < into.size() && file.left > 0) {
         if (file.byte_in_sector == sector_bytes) {
+            bios::take_waiting_ctrl_c();
+            if (break_struck()) return failed(-1, Failure::none);
             if (file.sector_in_cluster == layout.sectors_per_cluster) {
-                file.cluster = next_cluster(file.cluster);
+                file.cluster = file.cluster == 0 ? file.first : next_cluster(file.cluster);
                 file.sector_in_cluster = 0;
+                if (!bare_pc::follow_chain(file_chain, file.cluster))
+                    return failed(-1, Failure::disk);
             }
-            if (!is_data_cluster(file.cluster) ||
-                !bare_pc::read_sector(first_sector_of(file.cluster) + file.sector_in_cluster,
+            if (!bare_pc::read_sector(first_sector_of(file.cluster) + file.sector_in_cluster,
                                       file_data))
                 return failed(-1, Failure::disk);
             ++file.sector_in_cluster;

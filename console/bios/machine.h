@@ -144,6 +144,20 @@ extern "C" void bios_break_handler();
 bool break_noted();
 void forget_breaks();
 
+// A Ctrl-C at the head of the type-ahead buffer, taken out and handed to
+// the break handler through INT 1Bh, as the BIOS hands over Ctrl-Break. A
+// long file read looks before each read of its own: Ctrl-C is a key like
+// any other and would wait there until the read is over.
+inline void take_waiting_ctrl_c() {
+    constexpr std::uint16_t ctrl_c_key = 0x2E03;  // scan code 2Eh, character 03h
+    std::uint16_t key = 0x0100;                   // AH=01h: the next key, left in the buffer
+    bool none = false;
+    asm volatile("int $0x16" : "+a"(key), "=@ccz"(none)::"memory");
+    if (none || key != ctrl_c_key) return;
+    key = 0x0000;  // AH=00h: take it out
+    asm volatile("int $0x16\n\tint $0x1b" : "+a"(key)::"memory");
+}
+
 inline std::uint16_t code_segment() {
     std::uint16_t segment = 0;
     asm("movw %%cs, %0" : "=r"(segment));
@@ -158,7 +172,8 @@ inline std::uint16_t offset_of(void (*handler)()) {
 void report_stack();
 
 // The edition's part. Standard output and error (handles 1 and 2) take
-// bytes as they are; false when not all of them went out.
+// bytes as they are; false when not all of them went out, with errno saying
+// why (ENOSPC: the disk is full).
 bool write_stream(std::uint16_t handle, const char* bytes, std::uint16_t count);
 // The one way out after exit(), abort() or a refused start: gives back what
 // the program took over, then ends as the edition ends.

@@ -1,6 +1,8 @@
 // Standard output and error, handles 1 and 2, through the edition's
 // write_stream. A lone "\n" goes out as CR LF, as DOS text and the BIOS's
-// teletype want; a "\r\n" stays as it is.
+// teletype want; a "\r\n" stays as it is. errno and strerror tell why a
+// write failed.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,20 @@ bool write_text(FILE* stream, const char* text, std::size_t count) {
 }  // namespace
 
 extern "C" {
+
+namespace {
+int last_error = 0;
+}
+
+int* __errno_location() noexcept {
+    return &last_error;
+}
+
+// Only a write fails here, and a full disk is the one failure with words of
+// its own.
+char* strerror(int error) noexcept {
+    return const_cast<char*>(error == ENOSPC ? "No space left on device" : "Input/output error");
+}
 
 FILE* stdin = &streams[0];
 FILE* stdout = &streams[1];

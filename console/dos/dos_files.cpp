@@ -1,6 +1,6 @@
 // The item file through DOS (INT 21h): attributes, open read-only, read,
-// close; and the override from the environment block whose segment is at
-// PSP:2Ch.
+// close; and from the environment block whose segment is at PSP:2Ch, the
+// override and the program's own path.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -19,7 +19,6 @@ constexpr std::uint16_t attribute_volume = 0x08;
 constexpr std::uint16_t error_file_not_found = 2;
 constexpr std::uint16_t error_path_not_found = 3;
 constexpr std::uint16_t environment_limit = 0x8000;  // DOS keeps it below 32 KB
-constexpr std::uint16_t ctrl_c_key = 0x2E03;         // scan code 2Eh, character 03h
 
 // The last failure, as DOS numbered it; a directory is no error there.
 constexpr std::uint16_t failure_is_directory = 0xFFFF;
@@ -41,21 +40,6 @@ char lower_ascii(char c) {
 
 std::uint16_t near_offset(const void* p) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
-}
-
-/*
- * DOS looks for Ctrl-C during a file read only with BREAK ON; with it off
- * the key just waits in the type-ahead buffer while the load runs on. So the
- * reader takes it from there itself and hands it to the break handler
- * through INT 1Bh, as the BIOS hands over Ctrl-Break, which needs no look.
- */
-void take_waiting_ctrl_c() {
-    std::uint16_t key = 0x0100;  // AH=01h: the next key, left in the buffer
-    bool none = false;
-    asm volatile("int $0x16" : "+a"(key), "=@ccz"(none)::"memory");
-    if (none || key != ctrl_c_key) return;
-    key = 0x0000;  // AH=00h: take it out
-    asm volatile("int $0x16\n\tint $0x1b" : "+a"(key)::"memory");
 }
 
 }  // namespace
@@ -93,6 +77,59 @@ const char* find_environment_variable(std::string_view name) {
     return nullptr;
 }
 
+/*
+ * DOS 3 and later put the program's path, as DOS found it (along PATH, or
+ * as a batch file named it), after the empty entry that ends the block: a
+ * word that counts the strings there (1), then the path. An older DOS
+ * leaves no such count. The block is walked with DS on it, the path copied
+ * to ES:DI (our data segment), and BX notes where the last "\" went.
+ */
+bool find_command_folder(const char*, std::span<char> into) {
+    const std::uint16_t segment = bios::peek_word(dos::psp_segment(), environment_segment_at);
+    if (segment == 0) return false;
+    std::uint32_t room = into.size();
+    std::uint32_t to = near_offset(into.data());
+    std::uint32_t slash = 0;
+    std::uint8_t last = 0;  // the last byte copied: NUL once the whole path is
+    asm volatile(
+        "pushw %%ds\n\t"
+        "movw %[segment], %%ds\n\t"
+        "xorl %%esi, %%esi\n\t"
+        "cld\n"
+        "1:\n\t"  // an entry, or the empty one that ends them
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 3f\n"
+        "2:\n\t"
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jnz 2b\n\t"
+        "jmp 1b\n"
+        "3:\n\t"
+        "lodsw\n\t"
+        "cmpw $1, %%ax\n\t"
+        "movb $1, %%al\n\t"  // not a NUL, should the count be wrong
+        "jne 6f\n"
+        "4:\n\t"
+        "lodsb\n\t"
+        "cmpb $0x5c, %%al\n\t"
+        "jne 5f\n\t"
+        "movw %%di, %%bx\n"
+        "5:\n\t"
+        "stosb\n\t"
+        "testb %%al, %%al\n\t"
+        "loopnz 4b\n"
+        "6:\n\t"
+        "popw %%ds"
+        : "=a"(last), "+c"(room), "+D"(to), "+b"(slash)
+        : [segment] "r"(segment)
+        : "esi", "memory", "cc");
+    // No count, no room for the whole path, or no folder in it.
+    if (last != 0 || slash <= near_offset(into.data())) return false;
+    into[slash - near_offset(into.data())] = '\0';
+    return true;
+}
+
 std::int32_t test_file(const char* native_name) {
     bios::Registers r;
     r.ax = 0x4300;
@@ -115,9 +152,11 @@ FileHandle open_file(const char* native_name) {
     return r.carry ? failed(no_file, r.ax) : FileHandle{r.ax};
 }
 
-// A disk read does not wait, so a break can only be one noted before.
+// A disk read does not wait, so a break can only be one noted before. DOS
+// looks for Ctrl-C during a read only with BREAK ON; with it off the key
+// would wait in the type-ahead buffer while the load runs on.
 std::int32_t read_file(FileHandle file, std::span<char> into) {
-    take_waiting_ctrl_c();
+    bios::take_waiting_ctrl_c();
     if (break_struck()) return failed(-1, 0);
     bios::Registers r;
     r.ax = 0x3F00;

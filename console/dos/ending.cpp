@@ -1,5 +1,6 @@
 // Standard output and error through DOS handles 1 and 2 (INT 21h AH=40h), so
 // that "QBD > OUT.TXT" redirects them; and the end of the program (AH=4Ch).
+#include <cerrno>
 #include <cstdint>
 
 #include "console/dos/machine.h"
@@ -14,7 +15,10 @@ bool write_stream(std::uint16_t handle, const char* bytes, std::uint16_t count) 
     r.cx = count;
     r.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(bytes));
     dos::call_dos(r);
-    return !r.carry && r.ax == count;
+    if (!r.carry && r.ax == count) return true;
+    // Fewer bytes than asked without an error: the disk is full.
+    errno = r.carry ? EIO : ENOSPC;
+    return false;
 }
 
 void terminate(std::uint8_t status) {

@@ -14,11 +14,13 @@ set(QBD_HEADLESS_BREAKS posix)                 # how the tests' stand-in takes a
 # Its help: the terminal, env, and the copy installed with the game. "/?"
 # is a path and "-?" no option here.
 set(QBD_HELP ${CMAKE_CURRENT_LIST_DIR}/help.txt)
+set(QBD_COLOURS_OPTION ON)  # a terminal shows the PC's colours or its own palette
 # The menu entry's option: a terminal too small for the game is asked to grow.
 set(QBD_WINDOW_FIT_OPTION --fit-window)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
-set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/uefi support)
+set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/bare_pc console/uefi
+                           support)
 
 # Of the toolchain: the hardening Debian builds its own games with, for the
 # build that is played and packaged.

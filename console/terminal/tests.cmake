@@ -1,7 +1,9 @@
 # The Unix edition's tests, read by tests/CMakeLists.txt. The browser's key
-# table is plain C++, tested here like the others; the presenter's tests
-# follow its output on a model terminal.
+# table and the bare PC's pure parts are plain C++, tested here like the
+# others; the presenter's tests follow its output on a model terminal.
 target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/console/web/key_codes.cpp
+               ${PROJECT_SOURCE_DIR}/console/bare_pc/cluster_chain.cpp
+               ${PROJECT_SOURCE_DIR}/console/bare_pc/day_clock.cpp
                ${PROJECT_SOURCE_DIR}/tests/support/screen_model.cpp)
 target_link_libraries(unit_tests PRIVATE qbd_terminal_parts qbd_uefi_parts qbd_alloc_hooks)
 # The longest, the soak, takes about 12 s under ASan: a test that hangs fails

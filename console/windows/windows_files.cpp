@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <span>
 #include <string_view>
 
@@ -43,16 +44,18 @@ const char* find_environment_variable(std::string_view name) {
 
 /*
  * A program here is started from its .exe, not found along a PATH: its
- * folder is the module's own, whatever program says. The file services take
- * paths in the ANSI code page; a folder that code page cannot spell is tried
- * by its short name.
+ * folder is the real .exe's, whatever program says, and whatever link
+ * (winget's Links folder makes one) it was started through. The file
+ * services take paths in the ANSI code page, which the manifest makes UTF-8
+ * where Windows lets it (10 version 1903 and later); where a folder's name
+ * is outside an older code page, it is tried by its short name.
  */
 namespace {
 
 std::array<wchar_t, native_path_capacity> module_path{};
 
 // The folder of the wide path into into, in the ANSI code page; false when
-// it does not fit or a character has no ANSI spelling.
+// it does not fit or a character has no spelling there.
 bool ansi_folder_of(const wchar_t* path, std::span<char> into) {
     const std::wstring_view whole(path);
     const std::size_t end = whole.rfind(L'\\');
@@ -61,12 +64,38 @@ bool ansi_folder_of(const wchar_t* path, std::span<char> into) {
         into[0] = '\0';
         return true;
     }
+    // UTF-8 spells every character, and takes no substitutes to watch for.
+    const bool utf8 = GetACP() == CP_UTF8;
     BOOL lossy = FALSE;
-    const int written =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, static_cast<int>(end), into.data(),
-                            static_cast<int>(into.size() - 1), nullptr, &lossy);
+    const int written = WideCharToMultiByte(
+        CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, path, static_cast<int>(end),
+        into.data(), static_cast<int>(into.size() - 1), nullptr, utf8 ? nullptr : &lossy);
     if (written <= 0 || lossy != FALSE) return false;
     into[static_cast<std::size_t>(written)] = '\0';
+    return true;
+}
+
+// Turns module_path into the path of the file it names, links followed, as
+// Windows names it: "\\?\C:\..." without its "\\?\", "\\?\UNC\server\..."
+// as "\\server\...". False, module_path then unspecified, when it cannot.
+bool follow_links(DWORD size) {
+    const HANDLE file =
+        CreateFileW(module_path.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD length = GetFinalPathNameByHandleW(file, module_path.data(), size,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= size) return false;
+    const std::wstring_view path(module_path.data(), length);
+    std::size_t drop = 0;
+    if (path.starts_with(L"\\\\?\\UNC\\")) {
+        drop = 6;
+        module_path[drop] = L'\\';  // the C of UNC, made the first "\" of "\\server"
+    } else if (path.starts_with(L"\\\\?\\")) {
+        drop = 4;
+    }
+    std::wmemmove(module_path.data(), module_path.data() + drop, length - drop + 1);
     return true;
 }
 
@@ -75,8 +104,12 @@ bool ansi_folder_of(const wchar_t* path, std::span<char> into) {
 bool find_command_folder(const char*, std::span<char> into) {
     if (into.size() < 2) return false;
     const DWORD size = static_cast<DWORD>(module_path.size());
-    const DWORD length = GetModuleFileNameW(nullptr, module_path.data(), size);
-    if (length == 0 || length >= size) return false;  // none, or cut short
+    const auto module_file = [&] {
+        const DWORD length = GetModuleFileNameW(nullptr, module_path.data(), size);
+        return length != 0 && length < size;  // none, or cut short
+    };
+    if (!module_file()) return false;
+    if (!follow_links(size) && !module_file()) return false;
     if (ansi_folder_of(module_path.data(), into)) return true;
     const DWORD short_length = GetShortPathNameW(module_path.data(), module_path.data(), size);
     return short_length != 0 && short_length < size && ansi_folder_of(module_path.data(), into);
@@ -85,11 +118,27 @@ bool find_command_folder(const char*, std::span<char> into) {
 /*
  * A device (CON, COM1, NUL) or a pipe has attributes as a file has; only its
  * type tells, and reading one would wait for a line, a modem or a writer
- * that may never come. It is opened as the reader opens it, which waits for
- * nothing, and closed before any read. One that will not open is left to
- * open_file to report.
+ * that may never come. A name Windows takes for a device ("CON", "nul.nki",
+ * "C:\games\COM1") it completes to "\\.\NAME", whether or not the device
+ * will open (CON does not without a console): it is refused by that name,
+ * as is "\\.\CON" itself.
+ * Anything else is opened as the reader opens it, which waits for nothing,
+ * and closed before any read. One that will not open is left to open_file
+ * to report.
  */
 namespace {
+
+// "\\.\pipe\name" and "\\.\C:\file" have a folder, and go on to the test of
+// their type.
+bool names_a_device(const char* native_name) {
+    std::array<char, 16> full{};
+    const DWORD length =
+        GetFullPathNameA(native_name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    // A longer path is no device's (the size it needs is returned instead).
+    if (length == 0 || length >= full.size()) return false;
+    const std::string_view path(full.data(), length);
+    return path.starts_with("\\\\.\\") && path.find('\\', 4) == std::string_view::npos;
+}
 
 bool is_disk_file(const char* native_name) {
     const HANDLE handle =
@@ -104,6 +153,7 @@ bool is_disk_file(const char* native_name) {
 }  // namespace
 
 std::int32_t test_file(const char* native_name) {
+    if (names_a_device(native_name)) return failed(file_refused, failure_is_no_disk_file);
     const DWORD attributes = GetFileAttributesA(native_name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();

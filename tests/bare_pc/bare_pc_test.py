@@ -29,7 +29,14 @@ from qemu import Qemu  # noqa: E402
 IMAGE = CD = None
 ENDED = "The game has ended. Press a key to start the PC again, or switch it off."
 LOAD_FAILURE = "Error: Loading NKI file failed"
+LOAD_BREAK = dosbox_test.LOAD_BREAK.decode().rstrip()
+ITEM_FILE = r"quillbarrowdance: nki\\classic\.nki: "
+DISK_FAILURE = ITEM_FILE + "The disk cannot be read"
+NOT_FAT12 = "quillbarrowdance: not a FAT12 disk. Press a key to start again."
 SHORT_ITEMS = b"".join(line + b"\r\n" for line in dosbox_test.TEST_ITEMS.split(b"\r\n")[:10])
+# The boot sector's parameter block: where its fields lie.
+SECTOR_BYTES, RESERVED_SECTORS, FAT_COUNT, SECTORS_PER_FAT = 11, 14, 16, 22
+SECTORS_PER_TRACK, HEADS = 24, 26
 
 
 def configure(build, unix_game):
@@ -55,6 +62,67 @@ def disk(folder, items):
     return path
 
 
+def cd_of(folder, image):
+    """A CD that boots image (El Torito floppy emulation), as the build
+    writes its own."""
+    stage = folder / "cd"
+    stage.mkdir()
+    shutil.copyfile(image, stage / "QBD.IMG")
+    cd = folder / "QBD.ISO"
+    subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-V", "QBD", "-b", "QBD.IMG",
+                    "-o", str(cd), str(stage)], check=True, capture_output=True)
+    return cd
+
+
+def word_at(data, at):
+    return int.from_bytes(data[at:at + 2], "little")
+
+
+def set_word(data, at, value):
+    data[at:at + 2] = value.to_bytes(2, "little")
+
+
+def item_entry(data):
+    """Where NKI\\CLASSIC.NKI's directory entry lies in the image."""
+    at = data.find(b"CLASSIC NKI")
+    assert at > 0 and at % 32 == 0, "no directory entry of CLASSIC.NKI"
+    return at
+
+
+def set_fat_entry(data, cluster, value):
+    """Sets a cluster's 12-bit entry in every copy of the FAT."""
+    for copy in range(data[FAT_COUNT]):
+        at = (word_at(data, RESERVED_SECTORS) + copy * word_at(data, SECTORS_PER_FAT)) * 512
+        at += cluster + cluster // 2
+        pair = word_at(data, at)
+        pair = (pair & 0x000F | value << 4) if cluster & 1 else (pair & 0xF000 | value)
+        set_word(data, at, pair)
+
+
+def lined_items(whole):
+    """200 lines of the test item file, sector whole of it (from 0) one line
+    from its first byte to its last; the line before it fills its sector up."""
+    def line(i, length):
+        return dosbox_test.test_line(i).ljust(72).encode() + b"z" * (length - 74) + b"\r\n"
+    items, i = b"", 1
+    while len(items) + 80 + 74 < whole * 512:
+        items += dosbox_test.test_line(i).encode() + b"\r\n"
+        i += 1
+    if whole > 0:
+        items += line(i, whole * 512 - len(items)) + line(i + 1, 512)
+        i += 2
+    return items + b"".join(dosbox_test.test_line(n).encode() + b"\r\n" for n in range(i, 201))
+
+
+def blkdebug_rule(folder, sector, once):
+    """A blkdebug rule that fails reads of one 512-byte sector of the disk
+    (EIO), once or every time."""
+    rule = folder / "failing.conf"
+    rule.write_text(f'[inject-error]\nevent = "read_aio"\nerrno = "5"\nsector = "{sector}"\n'
+                    f'once = "{"on" if once else "off"}"\n')
+    return rule
+
+
 class BareBoot(dosbox_test.DosEdition):
     """The booted game; boot() is the BIOS's, in a subclass."""
 
@@ -67,13 +135,69 @@ class BareBoot(dosbox_test.DosEdition):
         self.boot(disk(self.folder, items))
         return self.wait_for_title()
 
-    def wait_for_title(self):
-        return self.wait_for(title_shown, "the title")
+    def wait_for_title(self, timeout=dosbox_test.WAIT):
+        return self.wait_for(title_shown, "the title", timeout)
 
     def assert_ended_at_the_prompt(self):
         """The end screen: the game's own end cleared the screen; one line."""
         screen = self.wait_for(lambda s: s.text(0).rstrip() == ENDED, "the end screen")
         self.assertEqual([screen.text(r).strip() for r in range(1, 25)], [""] * 24)
+
+    def assert_load_failed(self, why):
+        """The failure screen: the load's failure once, its file and reason
+        (a pattern), then the end line. Returns the rows."""
+        screen = self.wait_for(lambda s: any(s.text(r).rstrip() == ENDED for r in range(25)),
+                               "the end line")
+        rows = [screen.text(r).rstrip() for r in range(25)]
+        self.assertEqual(rows.count(LOAD_FAILURE), 1, "\n".join(rows))
+        at = rows.index(LOAD_FAILURE)
+        self.assertRegex(rows[at + 1], "^" + why)
+        self.assertEqual(rows[at + 2:at + 4], ["", ENDED])
+        return rows
+
+    def boot_changed(self, change, items=dosbox_test.TEST_ITEMS):
+        """Boots a disk with items whose bytes change(bytearray) has changed."""
+        path = disk(self.folder, items)
+        data = bytearray(path.read_bytes())
+        change(data)
+        path.write_bytes(data)
+        self.boot(path)
+
+    # The boot sector refuses a parameter block it cannot find its way on,
+    # as the game's FAT reader does, where it would divide by 0, load
+    # nothing or load over all memory.
+    def test_a_parameter_block_the_boot_sector_cannot_follow_is_refused(self):
+        game_sectors = -(-(IMAGE.parent / "console" / "bare_pc" / "QBDBOOT.BIN").stat().st_size
+                         // 512) - 1
+        for field, value in [(SECTORS_PER_TRACK, 0), (HEADS, 0), (RESERVED_SECTORS, 0),
+                             (RESERVED_SECTORS, 1), (RESERVED_SECTORS, game_sectors),
+                             (SECTOR_BYTES, 1024)]:
+            with self.subTest(field=field, value=value):
+                self.boot_changed(lambda data: set_word(data, field, value))
+                self.wait_for(lambda s: any(s.text(r).rstrip() == NOT_FAT12 for r in range(25)),
+                              "the boot sector's refusal")
+                self.box.close()
+
+    # No file is longer than its disk: a chain that comes back to a cluster
+    # it passed is refused, whatever size its entry gives.
+    def test_a_looping_cluster_chain_is_refused(self):
+        def looped(size, *links):
+            def change(data):
+                entry = item_entry(data)
+                first = word_at(data, entry + 26)
+                for cluster, to in links:
+                    set_fat_entry(data, first + cluster, first + to)
+                if size is not None:
+                    data[entry + 28:entry + 32] = size.to_bytes(4, "little")
+            return change
+        for name, change in [("a cluster that points to itself", looped(None, (0, 0))),
+                             ("a loop over two", looped(1 << 20, (1, 0))),
+                             ("a loop over two, 64 MiB long", looped(64 << 20, (1, 0))),
+                             ("a size longer than the disk", looped(0xFFFFFFFF))]:
+            with self.subTest(name):
+                self.boot_changed(change)
+                self.assert_load_failed(DISK_FAILURE)
+                self.box.close()
 
     def test_two_boots_a_few_seconds_apart_deal_different_boards(self):
         boards = []
@@ -94,17 +218,11 @@ class BareBoot(dosbox_test.DosEdition):
         self.assert_started_again()
 
     def test_a_load_failure_shows_its_file_and_reason_then_the_end(self):
-        reason = r"quillbarrowdance: nki\\classic\.nki: "
-        for name, items, why in [("missing", None, reason + "File not found"),
-                                 ("short", SHORT_ITEMS, reason + r"10 lines; at least \d+ are")]:
+        for name, items, why in [("missing", None, ITEM_FILE + "File not found"),
+                                 ("short", SHORT_ITEMS, ITEM_FILE + r"10 lines; at least \d+ are")]:
             with self.subTest(disk=name):
                 self.boot(disk(self.folder, items))
-                screen = self.wait_for(lambda s: any(s.text(r).rstrip() == ENDED
-                                                     for r in range(25)), "the end line")
-                rows = [screen.text(r).rstrip() for r in range(25)]
-                at = rows.index(LOAD_FAILURE)
-                self.assertRegex(rows[at + 1], "^" + why)
-                self.assertEqual(rows[at + 2:at + 4], ["", ENDED])
+                self.assert_load_failed(why)
                 self.box.close()
 
 
@@ -141,6 +259,100 @@ class OnQemu(BareBoot):
     def test_the_cd_boots_to_the_title(self):
         self.boot(CD, cdrom=True)
         self.wait_for_title()
+
+    # QEMU's floppy controller hands back a sector of zeros for one that
+    # fails, with no error; its CD drive reports the error. A sector of the
+    # item file fails, the first of the CD's 2048-byte block, so that no
+    # other read meets it first: once, a try again reads it; every time, the
+    # load fails on it. The sector before it is one line, so that a sector
+    # read as that one again shows as lines lost.
+    def test_a_sector_of_the_item_file_that_fails_on_the_cd(self):
+        start = disk(self.folder, lined_items(0)).read_bytes().find(lined_items(0)[:512])
+        failing = (start // 512 + 2 + 3) // 4 * 4
+        path = disk(self.folder, lined_items(failing - 1 - start // 512))
+        cd = cd_of(self.folder, path)
+        sector = (cd.read_bytes().find(path.read_bytes()[:2048])) // 512 + failing
+        for once in (True, False):
+            with self.subTest(once=once):
+                self.box = Qemu(cd, cdrom=True, failing=blkdebug_rule(self.folder, sector, once))
+                self.addCleanup(self.box.close)
+                if once:
+                    self.wait_for_title()
+                    self.start_playing()
+                    self.touch_items_until_kitten()
+                else:
+                    self.assert_load_failed(DISK_FAILURE)
+                self.box.close()
+
+    # A slow disk (a real floppy's pace) makes a long load: Ctrl-C during it
+    # ends it once the read in hand is over, with the break's report.
+    def test_ctrl_c_during_a_long_load_ends_it(self):
+        self.box = Qemu(disk(self.folder, b"a" * (1200 << 10)), reads_per_second=200)
+        self.addCleanup(self.box.close)
+        self.wait_for(lambda s: any(s.text(r).startswith("Booting from") for r in range(25)),
+                      "the boot")
+        time.sleep(1)
+        self.box.keys("ctrl+c")
+        screen = self.wait_for(lambda s: any(s.text(r).rstrip() == ENDED for r in range(25)),
+                               "the end line")
+        rows = [screen.text(r).rstrip() for r in range(25)]
+        self.assertIn(LOAD_BREAK, rows)
+        self.assertNotIn(LOAD_FAILURE, rows)
+
+    # Keys struck before the end screen shows do not restart the PC: here n
+    # and x during the found animation, n answering the prompt. A key then
+    # does, and the BIOS writes on from a fresh row (a slow disk keeps its
+    # line in view).
+    def test_keys_struck_before_the_end_do_not_restart_the_pc(self):
+        self.box = Qemu(disk(self.folder, dosbox_test.TEST_ITEMS), reads_per_second=30)
+        self.addCleanup(self.box.close)
+        self.wait_for_title(timeout=30)
+        self.start_playing()
+        self.touch_items_until_kitten()
+        self.box.keys("n", "x")
+        self.assert_ended_at_the_prompt()
+        time.sleep(2)  # a restart would show by now
+        self.assertEqual(self.box.screen().text(0).rstrip(), ENDED)
+        self.box.keys("space")
+        screen = self.wait_for(lambda s: s.text(1).startswith("Booting from"), "the restart")
+        self.assertEqual(screen.text(0).rstrip(), ENDED)
+        self.wait_for_title(timeout=30)
+
+    # A key struck during a load that fails does not restart the PC at once;
+    # one struck on the failure screen does, on a blank screen, so that the
+    # failure the restart meets again shows once.
+    def test_the_failure_screen_restarts_on_a_new_key_and_shows_its_failure_once(self):
+        short = b"".join((f"{i} " * 100).encode() + b"\r\n" for i in range(150))
+        self.box = Qemu(disk(self.folder, short), reads_per_second=100)
+        self.addCleanup(self.box.close)
+        boot = self.wait_for(lambda s: any(s.text(r).startswith("Booting from")
+                                           for r in range(25)), "the boot")
+        self.box.keys("x")
+        why = ITEM_FILE + r"150 lines; at least \d+ are"
+        rows = self.assert_load_failed(why)
+        self.assertEqual(rows[0], boot.text(0).rstrip(), "the boot's text above the failure")
+        time.sleep(6)  # longer than the load: a restart would show by now
+        self.assertEqual([self.box.screen().text(r).rstrip() for r in range(25)], rows)
+        self.box.keys("space")
+        self.wait_for(lambda s: s.text(0).startswith("Booting from") and
+                      s.text(1).rstrip() == LOAD_FAILURE, "the restart's failure", timeout=30)
+        rows = self.assert_load_failed(why)
+        self.assertTrue(rows[0].startswith("Booting from"), rows[0])
+
+    # Quit, then a key at once: the board dealt after the restart is another,
+    # even when both boots fall within one second of the real-time clock.
+    def test_quit_and_a_key_at_once_deal_a_new_board_each_time(self):
+        self.run_game()
+        boards = []
+        for _ in range(6):
+            screen = self.start_playing()
+            boards.append("\n".join(screen.text(r) for r in range(3, 25)))
+            self.box.keys("q")
+            self.wait_for(lambda s: s.text(0).rstrip() == ENDED, "the end screen")
+            self.box.keys("space")
+            self.wait_for_title()
+        for earlier, later in zip(boards, boards[1:]):
+            self.assertNotEqual(earlier, later)
 
 
 class OnDosBox(BareBoot):

@@ -25,17 +25,22 @@ CELL_LINE = re.compile(r"^[0-9a-f]+:((?: 0x[0-9a-f]{4})+)\s*$", re.M)
 class Qemu(Harness):
     """One QEMU booting a floppy image (or a CD) with its monitor on a Unix
     socket; -snapshot leaves the image as it was. Keys go by the DOSBox
-    harness's names."""
+    harness's names. failing, when given, is a blkdebug rule file whose
+    read errors the disk gives (QEMU's own syntax); reads_per_second, when
+    given, slows the disk to that many reads a second, as a real drive is
+    slow."""
 
     STEPS = DosBox.STEPS
     ROBOT = Cell("#", GREY, BLACK)
     WAIT = WAIT
 
-    def __init__(self, image, cdrom=False):
+    def __init__(self, image, cdrom=False, failing=None, reads_per_second=None):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="qbd-qemu-"))
         path = self.folder / "monitor"
-        drive = (["-drive", f"media=cdrom,format=raw,file={image}", "-boot", "d"] if cdrom else
-                 ["-drive", f"if=floppy,format=raw,file={image}", "-boot", "a"])
+        file = f"blkdebug:{failing}:{image}" if failing else str(image)
+        slow = f",throttling.iops-read={reads_per_second}" if reads_per_second else ""
+        drive = (["-drive", f"media=cdrom,format=raw,file={file}{slow}", "-boot", "d"] if cdrom
+                 else ["-drive", f"if=floppy,format=raw,file={file}{slow}", "-boot", "a"])
         self.log = open(self.folder / "qemu.log", "wb")
         self.process = subprocess.Popen(
             ["qemu-system-i386", "-display", "none", *drive, "-snapshot",

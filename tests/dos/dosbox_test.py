@@ -24,18 +24,19 @@ from edition_driver import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, START_PROMPT, 
                             START_PROMPT_ROW, Tmux, moved, on_board, test_line, title_rows,
                             title_shown)
 
-QBD = TOOLS = UNIX_GAME = ZIP = VERSION = None
+QBD = TOOLS = UNIX_GAME = ZIP = FREEDOS_ZIP = VERSION = None
 
 
 def configure(build, unix_game=None):
     """Where the DOS build's programs are, the version it was built with
     (from the header CMake writes), and the Unix edition's game."""
-    global QBD, TOOLS, UNIX_GAME, ZIP, VERSION
+    global QBD, TOOLS, UNIX_GAME, ZIP, FREEDOS_ZIP, VERSION
     build = pathlib.Path(build).resolve()
     header = (build / "generated" / "game" / "version.h").read_text()
     VERSION = re.search(r'version_text = "([^"]+)"', header).group(1)
     QBD = build / "game" / "QBD.EXE"
     ZIP = build / f"quillbarrowdance-{VERSION}-dos.zip"
+    FREEDOS_ZIP = build / "QBD.ZIP"
     TOOLS = build / "tests" / "dos"
     UNIX_GAME = pathlib.Path(unix_game).resolve() if unix_game else None
     TITLE_ROWS.update(title_rows(VERSION))
@@ -349,13 +350,18 @@ class DosEdition(unittest.TestCase):
 
     def test_command_lines_and_item_files(self):
         """One batch of cases, each with its output and ERRORLEVEL in files
-        of its own. C:\\GAME holds the game and a good item file; the
-        override takes its place."""
+        of its own. C:\\GAME holds the game and a good item file, C:\\BARE
+        the game alone, C:\\HERE a short item file; the override takes the
+        place of them all."""
         override = "SET nki\\classic.nki="
         version_line = f"quillbarrowdance {VERSION}\r\n".encode()
+        long_option = "--" + "x" * 118
+        long_name = "C:\\" + "ABCDEFGH\\" * 12 + "X.NKI"
         cases = [
             # name, folder, SET line, arguments, output, ERRORLEVEL
-            ("MISSING", "\\", None, "", LOAD_FAILURE, b"1"),  # not beside the program
+            ("MISSING", "\\", None, "", LOAD_FAILURE, b"1", "BARE"),  # none beside it either
+            ("FIRST", "\\HERE", None, "", LOAD_FAILURE, b"1"),  # though one is beside it
+            ("OVERRIDE", "\\", override + "C:\\SHORT.NKI", "", LOAD_FAILURE, b"1"),
             ("SHORT", "\\GAME", override + "C:\\SHORT.NKI", "", LOAD_FAILURE, b"1"),
             ("UPPER", "\\GAME", "SET NKI\\CLASSIC.NKI=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
             ("MIXED", "\\GAME", "SET Nki\\Classic.Nki=C:\\NONE.NKI", "", LOAD_FAILURE, b"1"),
@@ -363,22 +369,48 @@ class DosEdition(unittest.TestCase):
             ("VERSION", "\\GAME", None, "--version", version_line, b"0"),
             ("HELP", "\\GAME", None, "/?", None, b"0"),
             ("BOGUS", "\\GAME", None, "--bogus", b"", b"2"),  # the complaint is on the screen
+            ("COLOURS", "\\GAME", None, "--colours pc", b"", b"2"),  # only the terminal's
+            ("COLOURS2", "\\GAME", None, "--colours=pc", b"", b"2"),
+            ("LONG", "\\GAME", None, long_option, b"", b"2"),
+            ("LONGNAME", "\\GAME", None, "--items " + long_name, LOAD_FAILURE, b"1"),
         ]
         lines = []
-        for name, folder, setting, arguments, _, _ in cases:
+        for name, folder, setting, arguments, _, _, *game in cases:
             lines.append(f"CD {folder}")
             if setting is not None:
                 lines.append(setting)
-            lines += [f"C:\\GAME\\QBD {arguments} > C:\\{name}.TXT",
+            lines += [f"C:\\{game[0] if game else 'GAME'}\\QBD {arguments} > C:\\{name}.TXT",
                       *errorlevel_lines(f"C:\\{name}.EL")]
             if setting is not None:
                 lines.append(setting.split("=")[0] + "=")
-        lines.append("ECHO done > C:\\DONE.TXT")
+        lines += ["C:\\DUMP > C:\\SCREEN.TXT", "ECHO done > C:\\DONE.TXT"]
+        short = b"".join(TEST_ITEMS.split(b"\r\n")[:10])
         self.start({"GAME/QBD.EXE": QBD.read_bytes(), "GAME/NKI/CLASSIC.NKI": TEST_ITEMS,
-                    "SHORT.NKI": b"".join(TEST_ITEMS.split(b"\r\n")[:10]),
+                    "BARE/QBD.EXE": QBD.read_bytes(), "HERE/NKI/CLASSIC.NKI": short,
+                    "SHORT.NKI": short, "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
                     "RUN.BAT": batch(*lines)}, ["RUN"])
         self.box.wait_for_file("DONE.TXT")
-        for name, _, _, _, output, level in cases:
+        # The complaints on the screen, the long option's cut to stay in 79
+        # columns: the row after it is the next complaint's.
+        rows = [row.rstrip() for row in self.box.file("SCREEN.TXT").decode("ascii").split("\r\n")]
+        for complaint in ["quillbarrowdance: unknown option '--bogus'; try --help",
+                          "quillbarrowdance: unknown option '--colours'; try --help",
+                          "quillbarrowdance: unknown option '--colours=pc'; try --help",
+                          "quillbarrowdance: unknown option '--" + "x" * 22 + "...'; try --help"]:
+            with self.subTest(complaint=complaint):
+                self.assertIn(complaint, rows)
+        self.assertEqual(rows[rows.index("quillbarrowdance: unknown option '--bogus'; try --help")
+                              + 1:][:3], [
+            "quillbarrowdance: unknown option '--colours'; try --help",
+            "quillbarrowdance: unknown option '--colours=pc'; try --help",
+            "quillbarrowdance: unknown option '--" + "x" * 22 + "...'; try --help"])
+        # So is a long name in the load's failure.
+        said = rows[rows.index("quillbarrowdance: unknown option '--" + "x" * 22 +
+                               "...'; try --help") + 1]
+        self.assertRegex(said, r"^quillbarrowdance: C:\\ABCDEFGH\\ABC[A-H\\]*\.\.\.: \w[\w ]+$")
+        self.assertEqual(len(said), 79)
+        self.assertEqual(rows[rows.index(said) + 1], "")
+        for name, _, _, _, output, level, *_ in cases:
             with self.subTest(case=name):
                 self.assertEqual(self.box.file(f"{name}.EL").strip(), level)
                 shown = self.box.file(f"{name}.TXT")
@@ -389,6 +421,37 @@ class DosEdition(unittest.TestCase):
                     self.assertLessEqual(max(map(len, shown.split(b"\r\n"))), 79, shown)
                 else:
                     self.assertEqual(shown, output)
+
+    def play_a_board_then_quit(self):
+        self.wait_for(title_shown, "the title")
+        self.start_playing()
+        self.box.keys("q")
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0")
+
+    # Installed in a directory of its own and on PATH, the game plays from
+    # any other: its item file is found beside QBD.EXE.
+    def test_started_through_path_from_another_directory(self):
+        self.start({"GAMES/QBD/QBD.EXE": QBD.read_bytes(),
+                    "GAMES/QBD/NKI/CLASSIC.NKI": TEST_ITEMS, "PLAY/HERE.TXT": b"",
+                    "RUN.BAT": batch("PATH C:\\GAMES\\QBD", "CD \\PLAY", "QBD",
+                                     *errorlevel_lines("C:\\EL.TXT"))}, ["RUN"])
+        self.play_a_board_then_quit()
+
+    # The FreeDOS package unpacked under %DOSDIR%, as FDNPKG installs it: the
+    # batch file in LINKS, which is on PATH, starts the game from anywhere.
+    def test_the_freedos_package_plays_through_its_links_batch_file(self):
+        with zipfile.ZipFile(FREEDOS_ZIP) as package:
+            files = {"FDOS/" + name: package.read(name) for name in package.namelist()}
+        self.assertEqual(sorted(files), [
+            "FDOS/APPINFO/QBD.LSM", "FDOS/DOC/QBD/FILE_ID.DIZ", "FDOS/DOC/QBD/LICENSE.TXT",
+            "FDOS/DOC/QBD/NEWS.TXT", "FDOS/DOC/QBD/README.TXT", "FDOS/GAMES/QBD/NKI/CLASSIC.NKI",
+            "FDOS/GAMES/QBD/QBD.EXE", "FDOS/LINKS/QBD.BAT"])
+        self.assertEqual(files["FDOS/GAMES/QBD/QBD.EXE"], QBD.read_bytes())
+        files["PLAY/HERE.TXT"] = b""
+        files["RUN.BAT"] = batch("SET DOSDIR=C:\\FDOS", "PATH C:\\FDOS\\LINKS", "CD \\PLAY",
+                                 "CALL QBD", *errorlevel_lines("C:\\EL.TXT"))
+        self.start(files, ["RUN"])
+        self.play_a_board_then_quit()
 
     # A refused argument is named on the screen with its control bytes shown
     # as "?": ESC, and 0x9B, a CSI to a terminal that takes 8-bit controls.

@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Each, Options, testing::ValuesIn(option_cases),
 
 // Only controls are masked: the bytes of other characters stay, in a UTF-8
 // locale also those that are C1 controls as single bytes (the euro sign
-// holds 0x82). Without a locale variable a byte is a character.
+// holds 0x82). Without a locale variable a byte is a character. Nothing is
+// cut.
 TEST(Options, KeepTheCharactersOfARefusedArgument) {
     GameFolder folder;
     struct Case {
@@ -276,6 +277,8 @@ TEST(Options, KeepTheCharactersOfARefusedArgument) {
          "\xe2\x82\xac\xc3\xa9?\xf0\x9f\x90\x88"},
         {{"LC_ALL=en_GB.ISO-8859-1"}, "\xe9\x85", "\xe9?"},
         {{"LC_ALL=", "LC_CTYPE=", "LANG="}, "\xe2\x82\xac", "\xe2?\xac"},
+        // A terminal's lines run on: a long argument is echoed whole.
+        {{"LC_ALL=C.UTF-8"}, std::string(120, 'x'), std::string(120, 'x')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment.back());
@@ -298,7 +301,8 @@ TEST(Options, HelpTellsKeysOptionsAndItemFile) {
 }
 
 // A refused item file is named as the player can read it: an empty
-// override by its variable, a name's stray bytes as "?".
+// override by its variable, a name's stray bytes and the controls that turn
+// text around as "?", the blanks at either end of a name in quotes.
 TEST(ItemLookup, RefusalsNameTheFileReadably) {
     GameFolder folder;
     struct Case {
@@ -313,6 +317,26 @@ TEST(ItemLookup, RefusalsNameTheFileReadably) {
         {{"--items", "/nowhere/\x9b[2J.nki"},
          {"LC_ALL=C.UTF-8"},
          "quillbarrowdance: /nowhere/?[2J.nki: No such file or directory\n"},
+        {{}, {"nki\\classic.nki=   "}, "quillbarrowdance: '   ': No such file or directory\n"},
+        {{"--items", " /nowhere.nki"},
+         {},
+         "quillbarrowdance: ' /nowhere.nki': No such file or directory\n"},
+        {{"--items", "/nowhere.nki "},
+         {},
+         "quillbarrowdance: '/nowhere.nki ': No such file or directory\n"},
+        {{"--items", "/no where.nki"},
+         {},
+         "quillbarrowdance: /no where.nki: No such file or directory\n"},
+        // U+202A..U+202E and U+2066..U+2069 are masked; their neighbours
+        // U+2029, U+202F, U+2065 and U+206A are not.
+        {{"--items", "/\u202a\u202e\u2066\u2069\u2029\u202f\u2065\u206a.nki"},
+         {"LC_ALL=C.UTF-8"},
+         "quillbarrowdance: /????\u2029\u202f\u2065\u206a.nki: No such file or directory\n"},
+        // Outside UTF-8 those bytes are other characters, and only the C1
+        // byte among them is a control.
+        {{"--items", "/\u202e.nki"},
+         {"LC_ALL=en_GB.ISO-8859-1"},
+         "quillbarrowdance: /\xe2?\xae.nki: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -356,16 +380,17 @@ TEST(Options, HelpNamesEveryOptionTaken) {
 }
 
 // An answer that cannot be written is a failure: on a full device the
-// status is 1, though the write itself only fails as the output is flushed.
-TEST(Options, AnswersToAFullDeviceEndWithStatusOne) {
+// status is 1, though the write itself only fails as the output is flushed,
+// and standard error says why.
+TEST(Options, AnswersToAFullDeviceSayWhyAndEndWithStatusOne) {
     for (const char* option : {"--version", "-V", "--help", "-h"}) {
         SCOPED_TRACE(option);
         int status = 0;
-        e2e::run_program(
-            {"sh", "-c", "exec \"$0\" \"$1\" >/dev/full 2>/dev/null", QBD_GAME_BINARY, option},
-            &status);
+        const std::string said = e2e::run_program(
+            {"sh", "-c", "exec \"$0\" \"$1\" 2>&1 >/dev/full", QBD_GAME_BINARY, option}, &status);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(said, "quillbarrowdance: standard output: No space left on device\n");
     }
 }
 

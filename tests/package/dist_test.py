@@ -117,10 +117,31 @@ class Dist(unittest.TestCase):
         names = sorted(p.name for p in self.dist.iterdir())
         self.assertEqual(names, sorted([
             "SHA256SUMS", SHORT, "quillbarrowdance-%s-dos.zip" % VERSION, WINDOWS + ".zip",
+            "QBD.ZIP", "quillbarrowdance-%s-freedos.zip" % VERSION,
             WEB + ".tar.gz", "quillbarrowdance_%s_amd64.deb" % VERSION, SOURCE + ".tar.gz",
             "quillbarrowdance-%s.img" % VERSION, "quillbarrowdance-%s.iso" % VERSION]))
         self.assertEqual((self.dist / SHORT).read_bytes(),
                          (self.dist / ("quillbarrowdance-%s-dos.zip" % VERSION)).read_bytes())
+        self.assertEqual((self.dist / "QBD.ZIP").read_bytes(),
+                         (self.dist / ("quillbarrowdance-%s-freedos.zip" % VERSION)).read_bytes())
+
+    # The FreeDOS package: the DOS ZIP's game and texts in FreeDOS's folders,
+    # and the source tarball in its SOURCE folder.
+    def test_freedos_package_holds_the_game_and_its_source(self):
+        with zipfile.ZipFile(self.dist / SHORT) as archive:
+            plain = {name: archive.read(name) for name in archive.namelist()}
+        with zipfile.ZipFile(self.dist / "QBD.ZIP") as archive:
+            package = {name: archive.read(name) for name in archive.namelist()}
+        self.assertEqual(package["GAMES/QBD/QBD.EXE"], plain["QBD.EXE"])
+        self.assertEqual(package["GAMES/QBD/NKI/CLASSIC.NKI"], plain["NKI/CLASSIC.NKI"])
+        self.assertEqual(package["APPINFO/QBD.LSM"], plain["APPINFO/QBD.LSM"])
+        self.assertIn("LINKS/QBD.BAT", package)
+        self.assertEqual(package["SOURCE/QBD/SOURCES.TGZ"],
+                         (self.dist / (SOURCE + ".tar.gz")).read_bytes())
+        for name in plain:
+            if name not in ("QBD.EXE", "NKI/CLASSIC.NKI", "APPINFO/QBD.LSM"):
+                with self.subTest(name=name):
+                    self.assertEqual(package["DOC/QBD/" + name], plain[name])
 
     def test_two_runs_give_the_same_bytes(self):
         first, second = ({p.name: p.read_bytes() for p in run.iterdir()} for run in self.runs)
@@ -272,6 +293,9 @@ class Dist(unittest.TestCase):
                             if not m.isdir())
         tree = self.scratch / SOURCE
         self.assertFalse((tree / ".git").exists())
+        # Unpacked where anyone may search, as a packager's tree is: the
+        # tests that run the game as another user must reach it.
+        self.scratch.chmod(0o755)
         # No git of its own: the tree's files are what it unpacked.
         listed = subprocess.run([str(tree / "tools" / "source-files")], check=True,
                                 capture_output=True, text=True).stdout.split()

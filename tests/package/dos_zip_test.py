@@ -2,7 +2,8 @@
 """The MS-DOS edition's ZIP as a DOS user keeps and reads it: an 8.3 name
 beside the Unix-style one, the same bytes under both; 8.3 names inside;
 FILE_ID.DIZ and APPINFO\\QBD.LSM in their shapes; README.TXT saying first
-what a player needs; and every line QBD.EXE prints within 79 columns.
+what a player needs; and every line QBD.EXE prints within 79 columns. And
+the FreeDOS package, the same files in FreeDOS's layout.
 
     dos_zip_test.py BUILD [TEST...]    (the dos preset's build folder)
 """
@@ -75,6 +76,31 @@ class DosZip(unittest.TestCase):
         for name in ["README.TXT", "FILE_ID.DIZ", "APPINFO/QBD.LSM"]:
             with self.subTest(name=name):
                 self.assertLessEqual(max(map(len, self.lines(name))), 79)
+
+    def test_the_freedos_package_in_its_layout(self):
+        """QBD.ZIP, named like its LSM, and its Unix-style copy: the same
+        game, texts and LSM under the folders FDNPKG installs, 8.3 names, CR
+        LF ends, and a LINKS batch file that starts the game under %DOSDIR%
+        with the player's arguments."""
+        package = BUILD / "QBD.ZIP"
+        self.assertEqual(package.read_bytes(),
+                         (BUILD / ("quillbarrowdance-%s-freedos.zip" % VERSION)).read_bytes())
+        with zipfile.ZipFile(package) as archive:
+            files = {name: archive.read(name) for name in archive.namelist()}
+        self.assertEqual(files, {
+            "APPINFO/QBD.LSM": self.files["APPINFO/QBD.LSM"],
+            "GAMES/QBD/QBD.EXE": self.files["QBD.EXE"],
+            "GAMES/QBD/NKI/CLASSIC.NKI": self.files["NKI/CLASSIC.NKI"],
+            "LINKS/QBD.BAT": files.get("LINKS/QBD.BAT"),
+            "DOC/QBD/README.TXT": self.files["README.TXT"],
+            "DOC/QBD/LICENSE.TXT": self.files["LICENSE.TXT"],
+            "DOC/QBD/NEWS.TXT": self.files["NEWS.TXT"],
+            "DOC/QBD/FILE_ID.DIZ": self.files["FILE_ID.DIZ"]})
+        self.assertEqual(files["LINKS/QBD.BAT"],
+                         b"@%DOSDIR%\\GAMES\\QBD\\QBD.EXE %1 %2 %3 %4 %5 %6 %7 %8 %9\r\n")
+        for name in files:
+            for part in name.split("/"):
+                self.assertRegex(part, r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$")
 
     def test_every_line_qbd_exe_prints_fits_79_columns(self):
         # Its texts end their lines in LF or CR LF (DOS's own print ends

@@ -91,7 +91,15 @@ class WindowsZip(unittest.TestCase):
     def test_readme_names_items_option_and_licence(self):
         readme = self.read("README.TXT").decode("ascii")
         for needed in ["--items", "LICENSE.TXT", "MIT", "beside quillbarrowdance.exe",
-                       "SetEnvironmentVariable('nki\\classic.nki',"]:
+                       "SetEnvironmentVariable('nki\\classic.nki',", "symbolic"]:
+            self.assertIn(needed, readme)
+
+    def test_readme_tells_how_to_pass_smartscreen(self):
+        # What Windows shows for an unsigned program from the Internet, and
+        # the way past it, in Windows' own words (lines joined as read).
+        readme = " ".join(self.read("README.TXT").decode("ascii").split())
+        for needed in ['"Windows protected your PC"', '"Publisher: Unknown publisher"',
+                       '"More info", then "Run anyway"', '"Unblock"', "SmartScreen"]:
             self.assertIn(needed, readme)
 
     def test_exe_is_stripped(self):

@@ -31,15 +31,27 @@ class WindowsEdition : public testing::Test {
     GameFolder folder_;
 };
 
-// Each spelling of help gives the Windows text; anything else is refused.
+// Each spelling of help gives the Windows text; anything else is refused,
+// --colours too: the console shows the PC's colours only.
 TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
     struct Case {
         std::vector<std::string> arguments;
         int status;
+        std::string refusal;  // how the line on standard error begins
     };
+    const std::string unknown = "quillbarrowdance: unknown option '";
+    const std::string unexpected = "quillbarrowdance: unexpected argument '";
     const std::vector<Case> cases = {
-        {{"--help"}, 0},        {{"-h"}, 0},      {{"/?"}, 0}, {{"-?"}, 0},
-        {{"-?", "--bogus"}, 0}, {{"--bogus"}, 2}, {{"/x"}, 2}, {{"--", "/?"}, 2},
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"/?"}, 0, ""},
+        {{"-?"}, 0, ""},
+        {{"-?", "--bogus"}, 0, ""},
+        {{"--bogus"}, 2, unknown + "--bogus'"},
+        {{"/x"}, 2, unexpected + "/x'"},
+        {{"--", "/?"}, 2, unexpected + "/?'"},
+        {{"--colours", "pc"}, 2, unknown + "--colours'"},
+        {{"--colours=terminal"}, 2, unknown + "--colours=terminal'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -47,7 +59,7 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
         EXPECT_EQ(exit_code(run.status), c.status);
         if (c.status != 0) {
             EXPECT_EQ(run.output, "");
-            EXPECT_NE(run.errors.find("; try --help"), std::string::npos) << run.errors;
+            EXPECT_EQ(run.errors, c.refusal + "; try --help\r\n");
             continue;
         }
         EXPECT_EQ(run.errors, "");
@@ -59,13 +71,30 @@ TEST_F(WindowsEdition, HelpInWindowsTermsUnknownOptionsRefused) {
                                    "console cannot"})
             EXPECT_NE(run.output.find(needed), std::string::npos) << needed;
         for (const char* unix_words :
-             {"terminal", "env '", "/home", "nki/classic.nki", "installed"})
+             {"terminal", "env '", "/home", "nki/classic.nki", "installed", "--colours"})
             EXPECT_EQ(run.output.find(unix_words), std::string::npos) << unix_words;
         std::size_t start = 0;  // every line fits a console of 80 columns
         for (std::size_t end; (end = run.output.find("\r\n", start)) != std::string::npos;
              start = end + 2)
             EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
         EXPECT_EQ(start, run.output.size()) << "every line ends with CR LF";
+    }
+}
+
+// An answer that cannot be written says why, in the C library's words, and
+// ends with status 1.
+TEST_F(WindowsEdition, AnswersToAFullDeviceSayWhy) {
+    for (const char* option : {"--version", "/?"}) {
+        SCOPED_TRACE(option);
+        int status = -1;
+        const std::string said = e2e::run_program(
+            {"sh", "-c",
+             "cd \"$1\" && exec env -u DISPLAY WINEDEBUG=-all \"$2\" \"$3\" \"$4\" "
+             "</dev/null 2>&1 >/dev/full",
+             "sh", folder_.path(), QBD_WINE_PROGRAM, windows_game(), option},
+            &status);
+        EXPECT_EQ(exit_code(status), 1);
+        EXPECT_EQ(said, "quillbarrowdance: standard output: No space left on device\r\n");
     }
 }
 
@@ -121,6 +150,64 @@ TEST_F(ExeElsewhere, ItemFileBesideTheExeWhenTheFolderHasNone) {
     e2e::TmuxPane pane({.command = wine_command(exe_),
                         .environment = wine_environment,
                         .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt, 30s)) << pane.last_screen().text();
+    ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
+}
+
+// Started through a symbolic link in another folder (as winget's Links
+// folder holds one), the game reads the item file beside the real .exe, not
+// beside the link.
+TEST_F(ExeElsewhere, ThroughALinkTheItemFileBesideTheRealExe) {
+    GameFolder links;
+    const std::string link = links.path() + "/qbd.exe";
+    std::filesystem::create_symlink(exe_, link);
+    beside_.write_items(200);
+    const Uncontained run = run_without_console(folder_.path(), link);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("must be a console"), std::string::npos) << run.errors;
+
+    e2e::TmuxPane pane({.command = wine_command(link),
+                        .environment = wine_environment,
+                        .working_directory = folder_.path()});
+    ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt, 30s)) << pane.last_screen().text();
+    ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
+}
+
+// Folder names outside any ANSI code page reach the game whole: the .exe's
+// own folder (a short item file there is named by its long name, not by a
+// short one), and an item file's named with --items.
+TEST_F(WindowsEdition, FolderNamesOfAnyScriptWork) {
+    const std::string named = folder_.path() + "/\u0438\u0433\u0440\u0430 \u30b2\u30fc\u30e0";
+    std::filesystem::create_directories(named + "/nki");
+    const std::string exe = named + "/quillbarrowdance.exe";
+    std::filesystem::copy_file(windows_game(), exe);
+    const std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
+    GameFolder here;  // the current folder, with no item file
+    const auto write_lines = [](const std::string& path, int lines) {
+        std::ofstream file(path, std::ios::binary);
+        for (int i = 1; i <= lines; ++i) file << test_line(i) << "\r\n";
+    };
+
+    write_lines(named + "/nki/classic.nki", 199);
+    Uncontained run = run_without_console(here.path(), exe, {}, utf8);
+    EXPECT_EQ(run.output, load_failure);
+    EXPECT_EQ(run.errors, "quillbarrowdance: " + windows_path(named) +
+                              "\\nki\\classic.nki: 199 lines; at least 200 are needed\r\n");
+
+    write_lines(named + "/nki/classic.nki", 200);
+    run = run_without_console(here.path(), exe, {}, utf8);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("must be a console"), std::string::npos) << run.errors;
+
+    write_lines(named + "/mine.nki", 200);
+    run = run_without_console(here.path(), windows_game(),
+                              {"--items", windows_path(named + "/mine.nki")}, utf8);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("must be a console"), std::string::npos) << run.errors;
+
+    e2e::TmuxPane pane({.command = wine_command(exe),
+                        .environment = wine_environment,
+                        .working_directory = here.path()});
     ASSERT_TRUE(pane.wait_for_text(screen_texts::start_prompt, 30s)) << pane.last_screen().text();
     ASSERT_NO_FATAL_FAILURE(play_a_board_then_quit(pane));
 }

@@ -94,8 +94,9 @@ inline std::string read_file(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// A run of exe with arguments in folder without a console: standard output
-// and error, and the exit status as wait gives it.
+// A run of exe with arguments in folder without a console, with
+// environment's "NAME=value" variables besides: standard output and error,
+// and the exit status as wait gives it.
 struct Uncontained {
     std::string output;
     std::string errors;
@@ -104,7 +105,8 @@ struct Uncontained {
 
 inline Uncontained run_without_console(const std::string& folder,
                                        const std::string& exe = windows_game(),
-                                       const std::vector<std::string>& arguments = {}) {
+                                       const std::vector<std::string>& arguments = {},
+                                       const std::vector<std::string>& environment = {}) {
     Uncontained run;
     const std::string error_file = folder + "/stderr.txt";
     std::vector<std::string> command = {
@@ -114,9 +116,10 @@ inline Uncontained run_without_console(const std::string& folder,
         "</dev/null 2>\"$e\"",
         "sh",
         folder,
-        error_file,
-        QBD_WINE_PROGRAM,
-        exe};
+        error_file};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.push_back(QBD_WINE_PROGRAM);
+    command.push_back(exe);
     command.insert(command.end(), arguments.begin(), arguments.end());
     run.output = e2e::run_program(command, &run.status);
     run.errors = read_file(error_file);

@@ -256,15 +256,21 @@ TEST_F(WineGame, LoadFailurePrintsTheMessageAndWhy) {
 }
 
 // A device as the item file is refused before any read: COM1 would wait for
-// its line, CON for the player. A port that wine has nothing behind is not
-// found.
+// its line, CON for the player. Each is named a device, also where it would
+// not even open: a port that wine has nothing behind, the console's names
+// without a console.
 TEST_F(WineGame, DevicesAreRefusedAtOnce) {
-    const bool port_there = access("/dev/ttyS0", R_OK) == 0;
-    const char* const device = "a device or a pipe, not a file";
-    for (const char* name : {"CON", "NUL", "COM1"}) {
+    const std::string reason = "a device or a pipe, not a file";
+    for (const char* name :
+         {"CON", "CONIN$", "CONOUT$", "con", "NUL", "AUX", "PRN", "COM1", "nul.nki", "C:\\CON"}) {
         SCOPED_TRACE(name);
-        const std::string reason =
-            std::string(name) != "COM1" || port_there ? device : "file not found";
+        const Uncontained run =
+            run_without_console(folder_.path(), windows_game(), {"--items", name});
+        EXPECT_EQ(run.output, load_failure);
+        EXPECT_EQ(run.errors, "quillbarrowdance: " + std::string(name) + ": " + reason + "\r\n");
+    }
+    for (const char* name : {"CON", "CONIN$", "NUL", "COM1"}) {
+        SCOPED_TRACE(name);
         e2e::TmuxPane pane(
             {.command = {"env", "-u", "DISPLAY", QBD_WINE_PROGRAM, windows_game(), "--items", name},
              .environment = wine_environment,

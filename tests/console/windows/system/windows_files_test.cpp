@@ -104,7 +104,9 @@ TEST_F(WindowsFiles, TestFileTellsMissingFromRefused) {
 
 // A device or a pipe has attributes as a file has, and reading one waits
 // for a line, a port or a writer. Each is refused before any read, in words:
-// ours, or Windows' own (English, no line end or full stop after them).
+// ours, or Windows' own (English, no line end or full stop after them). The
+// console's names are devices too where there is no console to open (as
+// here), and so is a device named in Windows' own spelling.
 TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
     const std::string served = "\\\\.\\pipe\\qbd-served-" + std::to_string(GetCurrentProcessId());
     const HANDLE server = CreateNamedPipeA(served.c_str(), PIPE_ACCESS_OUTBOUND,
@@ -115,8 +117,11 @@ TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
         const char* reason;  // nullptr: Windows' words
     };
     const std::string device = "a device or a pipe, not a file";
-    for (const Case& c : {Case{"NUL", device.c_str()}, Case{"nul", device.c_str()},
-                          Case{served, nullptr}, Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
+    for (const Case& c :
+         {Case{"NUL", device.c_str()}, Case{"nul", device.c_str()}, Case{"CON", device.c_str()},
+          Case{"CONIN$", device.c_str()}, Case{"CONOUT$", device.c_str()},
+          Case{"\\\\.\\CON", device.c_str()}, Case{"PRN", device.c_str()}, Case{served, nullptr},
+          Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(console::test_file(c.name.c_str()), console::file_refused);
         const std::string reason = console::file_failure_text();
@@ -130,6 +135,13 @@ TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
         EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(reason.back()))) << reason;
     }
     CloseHandle(server);
+
+    // A file named through the device namespace is still a file.
+    write("plain.nki", "x");
+    std::array<char, MAX_PATH> full{};
+    ASSERT_NE(GetFullPathNameA("plain.nki", MAX_PATH, full.data(), nullptr), 0u);
+    EXPECT_EQ(console::test_file(("\\\\.\\" + std::string(full.data())).c_str()),
+              console::file_found);
 }
 
 // nki\classic.nki below the current folder, CR LF line ends, read-only

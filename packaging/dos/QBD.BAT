@@ -1,0 +1,1 @@
+@%DOSDIR%\GAMES\QBD\QBD.EXE %1 %2 %3 %4 %5 %6 %7 %8 %9
