@@ -85,10 +85,8 @@ next_read:
     movb $3, tries
 try_read:
     movb boot_drive, %dl
-    cmpb $0x80, %dl
-    jb chs_read
-    movw count, %ax
-    movw %ax, dap_count
+    testb %dl, %dl
+    jns chs_read
     movw %es, dap_segment
     movw next_sector, %ax
     xorw %cx, %cx
@@ -98,8 +96,7 @@ try_read:
     movw %cx, dap_lba + 2
     movw $dap, %si
     movb $0x42, %ah
-    int $0x13
-    jmp read_tried
+    jmp read
 chs_read:
     movw cylinder, %ax
     movb %al, %ch
@@ -112,8 +109,8 @@ chs_read:
     movb count, %al
     movb $0x02, %ah
     xorw %bx, %bx
+read:
     int $0x13
-read_tried:
     jnc read_done
     decb tries
     jz disk_failed
@@ -176,15 +173,13 @@ tries:
     .byte 0
 cylinder:
     .word 0
-count:
-    .word 0
 sectors_left:
     .word __game_sectors
 next_sector:
     .word 1
-dap:  # the disk address packet of AH=42h: one read to ES:0000
+dap:  # the disk address packet of AH=42h, to ES:0000; its count the reads'
     .byte 16, 0
-dap_count:
+count:
     .word 0
     .word 0
 dap_segment:
