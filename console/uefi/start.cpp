@@ -160,6 +160,20 @@ std::size_t strlen(const char* text) {
     return length;
 }
 
+// errno and strerror for the messages of a failed write, which the console
+// never has.
+namespace {
+int last_error = 0;
+}
+
+int* __errno_location() noexcept {
+    return &last_error;
+}
+
+char* strerror(int) noexcept {
+    return const_cast<char*>("Input/output error");
+}
+
 // Standard output and error are both the console; nothing is buffered.
 FILE* stdout = nullptr;
 FILE* stderr = nullptr;
