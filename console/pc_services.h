@@ -30,6 +30,16 @@ void scroll_window_up(std::uint8_t attribute, std::int32_t top_row, std::int32_t
 // Cursor shape (INT 10h AH=01h): cursor_shape_shown or cursor_shape_hidden.
 void set_cursor_shape(std::uint16_t shape);
 
+// A line for a player who hears the screen rather than sees it, about what
+// the screen does not show (a step the game dropped at the edge): a host
+// with a screen reader says it; a terminal and a console window have none,
+// and let it pass. On a PC (QBD_SCREEN_ONLY) the call is nothing at all.
+#ifdef QBD_SCREEN_ONLY
+inline void say_aside(std::string_view) {}
+#else
+void say_aside(std::string_view text);
+#endif
+
 // Read key (INT 16h AH=00h): waits for a keystroke and removes it from the
 // type-ahead queue, oldest first. Nothing is ever flushed.
 BiosKey read_key();

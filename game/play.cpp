@@ -123,7 +123,10 @@ PlayResult play_loop() {
         if (step.dx == 0 && step.dy == 0) continue;
         const std::int32_t x = robot.x + step.dx;
         const std::int32_t y = robot.y + step.dy;
-        if (!on_board(x, y)) continue;  // the edge: nothing changes, not even the message
+        if (!on_board(x, y)) {  // the edge: nothing changes, not even the message
+            console::say_aside(edge_aside);
+            continue;
+        }
         board::CellParts parts{};
         const std::int32_t code = board::decode_cell(
             the_board[static_cast<std::size_t>(board::cell_index(board_columns, x, y))], parts);

@@ -16,6 +16,10 @@ namespace game {
 inline constexpr std::int32_t items_per_game = 24;  // the last one placed is the kitten
 inline constexpr std::string_view found_message = "You found kitten! Way to go, robot!";
 inline constexpr std::uint32_t found_pause_ms = 1000;
+// Said aside (console::say_aside) for a step into the edge of the board,
+// which changes nothing on the screen: a player who hears the screen is
+// told why nothing came.
+inline constexpr std::string_view edge_aside = "Edge.";
 
 // The 200 descriptions. Start-up loads them here; from then on the game only
 // reads them.

@@ -50,6 +50,10 @@ struct HostKeys {
 // How the cursor shows from the next wait on. Also before host_start.
 void host_show_cursor(bool visible);
 
+// Says text, a line of the game's about what the screen does not show, to
+// a screen reader where the host has one; else nothing.
+void host_say_aside(std::string_view text);
+
 // The local clock, in milliseconds since midnight (below ms_per_day).
 std::uint32_t host_ms_since_midnight();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/pc_keyboard.h"
 
@@ -46,6 +47,11 @@ void headless_set_clock_grain(std::uint32_t ms);
 // How many keys the game has read, and how many times it read the clock.
 std::int32_t headless_key_reads();
 std::int32_t headless_clock_reads();
+
+// How many lines the game has said aside (say_aside), and the
+// last of them ("" before any).
+std::int32_t headless_asides();
+std::string_view headless_last_aside();
 
 // Called at each wait that moves the virtual clock on, before it moves (a
 // delay, or a part of one that a key cut short): where a real host would

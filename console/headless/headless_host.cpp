@@ -36,6 +36,8 @@ std::uint16_t cursor_shape = cursor_shape_shown;
 std::int32_t key_reads = 0;
 std::int32_t clock_reads = 0;
 std::uint32_t ms_without_key = 0;  // the clock's advances since a key was last read
+std::string_view last_aside;
+std::int32_t asides = 0;
 
 [[noreturn]] void fail(const char* why) {
     std::fprintf(stderr, "headless console: %s\n", why);
@@ -94,6 +96,8 @@ void reset_headless_host() {
     key_reads = 0;
     clock_reads = 0;
     ms_without_key = 0;
+    last_aside = {};
+    asides = 0;
 }
 
 void headless_push_key(BiosKey key) {
@@ -125,6 +129,13 @@ void headless_set_clock_grain(std::uint32_t ms) {
 std::int32_t headless_key_reads() {
     return key_reads;
 }
+std::int32_t headless_asides() {
+    return asides;
+}
+std::string_view headless_last_aside() {
+    return last_aside;
+}
+
 std::int32_t headless_clock_reads() {
     return clock_reads;
 }
@@ -165,6 +176,11 @@ HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
 
 void host_show_cursor(bool visible) {
     cursor_shape = visible ? cursor_shape_shown : cursor_shape_hidden;
+}
+
+void host_say_aside(std::string_view text) {
+    last_aside = text;
+    ++asides;
 }
 
 std::uint32_t host_ms_since_midnight() {

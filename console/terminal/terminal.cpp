@@ -348,6 +348,8 @@ void host_show_cursor(bool visible) {
     cursor_wanted = visible;
 }
 
+void host_say_aside(std::string_view) {}  // the screen is all there is
+
 std::int32_t host_start(std::span<const std::uint8_t, video_bytes> cells, const ConsoleStart& start,
                         const char*& error_text) {
     if (active) return console_started;

@@ -38,9 +38,15 @@ target_link_options(quillbarrowdance PRIVATE
   -sMALLOC=emmalloc)
 
 configure_file(${qbd_web_dir}/index.html ${qbd_page_dir}/index.html @ONLY)
-foreach(file page.js manifest.webmanifest)
-  configure_file(${qbd_web_dir}/${file} ${qbd_page_dir}/${file} COPYONLY)
-endforeach()
+configure_file(${qbd_web_dir}/manifest.webmanifest ${qbd_page_dir}/manifest.webmanifest COPYONLY)
+# The page's script, written as three (the screen and the reader, the input,
+# the runs of the program) and served as one, in that order: a first visit
+# asks for it once.
+set(qbd_page_scripts ${qbd_web_dir}/screen.js ${qbd_web_dir}/input.js ${qbd_web_dir}/page.js)
+add_custom_command(OUTPUT ${qbd_page_dir}/page.js
+  COMMAND ${CMAKE_COMMAND} -E cat ${qbd_page_scripts} > ${qbd_page_dir}/page.js
+  DEPENDS ${qbd_page_scripts}
+  COMMENT "Writing the page's script")
 configure_file(${PROJECT_SOURCE_DIR}/nki/classic.nki ${qbd_page_dir}/nki/classic.nki COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${qbd_page_dir}/LICENSE.txt COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/NEWS ${qbd_page_dir}/NEWS.txt COPYONLY)

@@ -6,6 +6,9 @@ mergeInto(LibraryManager.library, {
   qbd_page_start: function(textColumns) {
     Module["qbdPage"].start(textColumns);
   },
+  qbd_page_aside: function(text, bytes) {  // ASCII
+    Module["qbdPage"].aside(String.fromCharCode(...HEAPU8.subarray(text, text + bytes)));
+  },
   qbd_page_show: function(cells, bytes) {
     Module["qbdPage"].show(HEAPU8.subarray(cells, cells + bytes));
   },

@@ -18,6 +18,7 @@
 // suspends the program.
 extern "C" {
 void qbd_page_start(std::int32_t text_columns);
+void qbd_page_aside(const char* text, std::int32_t bytes);
 void qbd_page_show(const std::uint8_t* cells, std::int32_t bytes);
 void qbd_page_sleep(std::int32_t timeout_ms);  // -1: until a key comes
 std::int32_t qbd_page_next_key();              // -1 when none is held
@@ -141,6 +142,11 @@ HostKeys host_wait(std::int32_t timeout_ms, std::span<BiosKey> keys) {
     if (const std::int32_t taken = web::take_page_keys(keys); taken > 0) return {taken, false};
     qbd_page_sleep(timeout_ms);
     return {web::take_page_keys(keys), false};
+}
+
+// The page's screen reader says it (its live region).
+void host_say_aside(std::string_view text) {
+    qbd_page_aside(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 // A page has no text cursor to shape: the game hides it while it plays and

@@ -47,6 +47,7 @@ struct Move {
 std::deque<Move> moves;
 std::optional<Move> last_move;
 Cells before_last_move{};
+std::int32_t asides_before_last_move = 0;
 std::function<void()> when_out_of_moves;  // may add moves; a wait with none fails
 std::uint32_t last_key_clock = 0;         // virtual time when the last key was given
 
@@ -61,12 +62,22 @@ console::BiosKey play_next() {
     last_move = moves.front();
     moves.pop_front();
     before_last_move = snapshot();
+    asides_before_last_move = console::headless_asides();
     last_key_clock = console::headless_clock();
     return last_move->key;
 }
 
+// Nothing changed on the screen, and nothing was said aside.
 void expect_unchanged(const Cells& before) {
     EXPECT_TRUE(snapshot() == before);
+    EXPECT_EQ(console::headless_asides(), asides_before_last_move);
+}
+
+// A step into the edge: nothing on the screen, and the edge said aside once.
+void expect_edge(const Cells& before) {
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_EQ(console::headless_asides(), asides_before_last_move + 1);
+    EXPECT_EQ(console::headless_last_aside(), game::edge_aside);
 }
 
 // The walk steps onto empty cells: each blanks columns 0..71 of the message
@@ -82,6 +93,7 @@ void add_walk(const std::vector<std::size_t>& path) {
                                  EXPECT_EQ(snapshot()[static_cast<std::size_t>(80 + column)],
                                            before[static_cast<std::size_t>(80 + column)]);
                              expect_board_on_screen();
+                             EXPECT_EQ(console::headless_asides(), asides_before_last_move);
                          }});
     }
 }
@@ -170,8 +182,8 @@ TEST_F(PlayLoop, StepsTouchesAndEdges) {
             EXPECT_EQ(robot().y, at.y);
             // As if a description stood there: the edge must leave it.
             console::print_text(0, 1, "a message that stays", 7, 0);
-            moves.push_back({arrow_keys[edge.push], expect_unchanged});
-            moves.push_back({arrow_keys[edge.push], expect_unchanged});
+            moves.push_back({arrow_keys[edge.push], expect_edge});
+            moves.push_back({arrow_keys[edge.push], expect_edge});
             moves.push_back({key_quit, {}});
             when_out_of_moves = nullptr;
         };

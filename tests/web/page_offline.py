@@ -49,7 +49,10 @@ class SiteFiles(PageCase):
 
         # The manifest is linked in the HTML as served, for tools that read
         # no script.
-        self.assertRegex(self.fetch("index.html")[2], r'<link rel="manifest" href="[^"]+">')
+        index = self.fetch("index.html")[2]
+        self.assertRegex(index, r'<link rel="manifest" href="[^"]+">')
+        # What a search engine or a shared link shows of the page.
+        self.assertRegex(index, r'<meta name="description" content="[^"]{40,160}">')
         manifest_address = self.driver.find_element(
             By.CSS_SELECTOR, 'link[rel="manifest"]').get_attribute("href")
         status, _, text = self.fetch(manifest_address)

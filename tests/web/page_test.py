@@ -17,6 +17,7 @@ from page_support import (BLACK, FOUND_TEXT, GAME_OVER, GREY, LOAD_FAILURE, MARK
                           PROMPT_TEXT, STEPS, TITLE_ROWS, Cell, PageCase, test_line, wait_until)
 # The page on devices and the folder as a site, run with the rest.
 from page_devices import Keyboard, ScreenReader, Touch, Viewports  # noqa: F401
+from page_audit import Audit  # noqa: F401
 from page_files import ChosenFiles  # noqa: F401
 from page_offline import MissingItems, Offline, SiteFiles  # noqa: F401
 
