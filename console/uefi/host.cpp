@@ -210,6 +210,9 @@ void host_show_cursor(bool visible) {
     uefi::cursor_wanted = visible;
 }
 
+// The firmware has no screen reader.
+void host_say_aside(std::string_view) {}
+
 std::uint32_t host_ms_since_midnight() {
     return uefi::now_ms();
 }
