@@ -1,9 +1,10 @@
 // Figures of the Windows edition under wine's console in an 80x25 tmux pane:
 // the CPU time the game process takes over each found sequence (four
 // animation frames of a second and a pause of one), next to the time the
-// console process conhost.exe takes to draw, and the wall time. The game
-// sleeps in WaitForSingleObject until the next timer tick, so its share is
-// small. Also the size of the .exe against its target. Not a test: it prints
+// console process conhost.exe takes to draw, the wall time, and how often
+// the game's thread went to sleep and was woken (wine's calls of its server
+// among them). The game sleeps in WaitForSingleObject until a delay's end, so
+// its share is small. Also the size of the .exe against its target. Not a test: it prints
 // figures and fails on none.
 //
 //   build/dev/bench/wine_figures    (QBD_WINDOWS_GAME names another .exe)
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -44,19 +46,27 @@ pid_t newest_conhost() {
     return newest;
 }
 
+// The voluntary context switches of the process's first thread so far.
+long wakeups(pid_t pid) {
+    const auto switches = proc::status_field(pid, "voluntary_ctxt_switches");
+    return switches ? std::atol(switches->c_str()) : -1;
+}
+
 class WineFigures : public WineGame {};
 
 TEST_F(WineFigures, FoundSequence) {
-    std::printf("%-6s %10s %14s %14s %18s\n", "game", "wall ms", "game cpu ms", "game cpu %",
-                "conhost cpu ms");
+    std::printf("%-6s %10s %14s %14s %18s %14s\n", "game", "wall ms", "game cpu ms", "game cpu %",
+                "conhost cpu ms", "game wake-ups");
     for (int game = 1; game <= 3; ++game) {
         ASSERT_NO_FATAL_FAILURE(start_playing());
         const pid_t pid = pane_->program_pid();
         const pid_t conhost = newest_conhost();
         double game_start = 0, conhost_start = 0;
+        long wakeups_start = 0;
         before_touch_ = [&] {
             game_start = cpu_ms(pid);
             conhost_start = cpu_ms(conhost);
+            wakeups_start = wakeups(pid);
         };
         ASSERT_NO_FATAL_FAILURE(find_kitten());
         ASSERT_TRUE(pane_->wait_for_text(prompt_text, 15s)) << pane_->last_screen().text();
@@ -65,8 +75,8 @@ TEST_F(WineFigures, FoundSequence) {
                                 .count();
         const double game_cpu = cpu_ms(pid) - game_start;
         const double conhost_cpu = cpu_ms(conhost) - conhost_start;
-        std::printf("%-6d %10.0f %14.0f %13.1f%% %18.0f\n", game, wall, game_cpu,
-                    100.0 * game_cpu / wall, conhost_cpu);
+        std::printf("%-6d %10.0f %14.0f %13.1f%% %18.0f %14ld\n", game, wall, game_cpu,
+                    100.0 * game_cpu / wall, conhost_cpu, wakeups(pid) - wakeups_start);
         pane_->send_text("n");
         expect_clean_exit();
     }

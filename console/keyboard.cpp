@@ -25,13 +25,12 @@ bool key_unseen() {
 // sleeps through those at which the wait cannot end.
 void delay_ms(std::uint32_t ms) {
     if (ms == 0) return;
-    TimeOfDay time = read_time_of_day();
-    const std::uint32_t start = milliseconds_of(time);
-    DelayClock delay{start, start + ms, time};
-    while (!delay_over(delay, time)) {
-        delay.previous = time;
+    std::uint32_t now = milliseconds_of(read_time_of_day());
+    DelayClock delay{now, now + ms, now};
+    while (!delay_over(delay, now)) {
+        delay.previous = now;
         await_clock_advance(delay);
-        time = read_time_of_day();
+        now = milliseconds_of(read_time_of_day());
     }
 }
 

@@ -49,11 +49,11 @@ constexpr std::uint32_t milliseconds_of(const TimeOfDay& time) {
 
 // A fixed wait on the time of day (keyboard.h's delay_ms) as it goes on: from
 // the reading it began at to start + its milliseconds, and the reading it
-// took last.
+// took last. Readings are milliseconds_of the time of day.
 struct DelayClock {
-    std::uint32_t start;  // ms since midnight
+    std::uint32_t start;
     std::uint32_t target;
-    TimeOfDay previous;
+    std::uint32_t previous;
 };
 
 /*
@@ -66,13 +66,13 @@ struct DelayClock {
  * midnight has a target below adjust, and target - adjust would wrap round to
  * a time that never comes.
  */
-constexpr bool delay_over(const DelayClock& delay, const TimeOfDay& now) {
-    std::int32_t step = now.hundredths - delay.previous.hundredths;
+constexpr bool delay_over(const DelayClock& delay, std::uint32_t now) {
+    std::int32_t step = static_cast<std::int32_t>(now % 1000 / 10) -
+                        static_cast<std::int32_t>(delay.previous % 1000 / 10);
     if (step < 0) step += 100;
     const std::uint32_t adjust = step >= 2 && step <= 10 ? static_cast<std::uint32_t>(5 * step) : 0;
-    std::uint32_t ms = milliseconds_of(now);
-    if (static_cast<std::int32_t>(ms) < static_cast<std::int32_t>(delay.start)) ms += ms_per_day;
-    return ms + adjust >= delay.target;
+    if (static_cast<std::int32_t>(now) < static_cast<std::int32_t>(delay.start)) now += ms_per_day;
+    return now + adjust >= delay.target;
 }
 
 }  // namespace console

@@ -58,16 +58,15 @@ std::uint32_t ms_since_midnight() {
     return host_ms_since_midnight() % ms_per_day;
 }
 
-// What the time of day reads at ms: the start of the clock's step.
-TimeOfDay reading_at(std::uint32_t ms) {
+// What the time of day reads at ms (milliseconds_of it): the start of the
+// clock's step, to the hundredth.
+std::uint32_t reading_at(std::uint32_t ms) {
     const std::uint32_t shown = host_clock_step(ms).start_ms % ms_per_day;
-    const auto seconds = static_cast<std::int32_t>(shown / 1000);
-    return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
-                     static_cast<std::int32_t>(shown % 1000 / 10)};
+    return shown - shown % 10;
 }
 
 // The reading before the one at ms: that of the clock's step before.
-TimeOfDay reading_before(std::uint32_t ms) {
+std::uint32_t reading_before(std::uint32_t ms) {
     const std::uint32_t step_start = host_clock_step(ms).start_ms % ms_per_day;
     return reading_at(step_start == 0 ? ms_per_day - 1 : step_start - 1);
 }
@@ -82,21 +81,17 @@ constexpr std::uint32_t longest_sleep_ms = 60000;
  * may end it at once.
  */
 std::uint32_t ms_to_end_of(DelayClock delay, std::uint32_t now) {
-    const TimeOfDay shown = reading_at(now);
-    if (milliseconds_of(shown) != milliseconds_of(delay.previous)) {
-        if (delay_over(DelayClock{delay.start, delay.target, reading_before(now)}, shown)) return 0;
-        delay.previous = shown;
-    }
+    std::uint32_t reading = reading_at(now);
+    if (reading != delay.previous) delay.previous = reading_before(now);
     std::uint32_t at = now;
     std::uint32_t ahead = 0;
-    do {
+    while (!delay_over(delay, reading) && ahead < longest_sleep_ms) {
+        delay.previous = reading;
         const ClockStep step = host_clock_step(at);
         ahead += step.next_ms - at;
         at = step.next_ms % ms_per_day;
-        const TimeOfDay reading = reading_at(at);
-        if (delay_over(delay, reading)) break;
-        delay.previous = reading;
-    } while (ahead < longest_sleep_ms);
+        reading = reading_at(at);
+    }
     return ahead;
 }
 
@@ -142,7 +137,10 @@ std::uint32_t read_tick_count() {
 }
 
 TimeOfDay read_time_of_day() {
-    return reading_at(ms_since_midnight());
+    const std::uint32_t ms = reading_at(ms_since_midnight());
+    const auto seconds = static_cast<std::int32_t>(ms / 1000);
+    return TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60,
+                     static_cast<std::int32_t>(ms % 1000 / 10)};
 }
 
 // Sleeps to the clock's step at which the delay is over, with a screen

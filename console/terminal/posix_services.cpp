@@ -17,6 +17,9 @@ namespace {
 BreakNote break_note = nullptr;  // set before the handler goes in
 bool break_handler_refused = false;
 
+time_t minute_start = -1;      // the minute of the last look-up of the local time, in UTC
+std::int32_t local_start = 0;  // the local time then, in seconds since midnight
+
 void on_break(int) {
     break_note();
     wake_terminal_wait();
@@ -31,13 +34,24 @@ namespace console {
 
 using namespace console::terminal;
 
+/*
+ * The zone's offset changes only on a whole minute (offsets are whole
+ * minutes, and so is local midnight), so the local time is looked up once
+ * a minute and counted on from there: a delay reads the clock a few times
+ * at every wake.
+ */
 std::uint32_t host_ms_since_midnight() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return static_cast<std::uint32_t>(
-        (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + now.tv_nsec / 1000000);
+    const time_t minute = now.tv_sec - now.tv_sec % 60;
+    if (minute != minute_start) {
+        tm local{};
+        localtime_r(&minute, &local);
+        minute_start = minute;
+        local_start = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    }
+    const auto seconds = local_start + static_cast<std::int32_t>(now.tv_sec - minute_start);
+    return static_cast<std::uint32_t>(seconds * 1000 + now.tv_nsec / 1000000);
 }
 
 ClockStep host_clock_step(std::uint32_t ms) {

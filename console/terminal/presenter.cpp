@@ -116,6 +116,20 @@ void paint_cell(std::span<const std::uint8_t, video_bytes> video, std::int32_t i
     advance_cursor(cursor, 1, window);
 }
 
+// Whether a run of length cells of one ASCII character goes out shorter as
+// the character and a repeat count; each length is expanded once (the count
+// takes the same bytes whatever the character), as most runs are too short.
+std::array<std::int8_t, screen_columns + 1> repeat_wins{};  // 0 unknown, 1 yes, -1 no
+
+bool repeat_shorter(std::int32_t length) {
+    std::int8_t& known = repeat_wins[static_cast<std::size_t>(length)];
+    if (known == 0) {
+        const std::size_t bytes = terminal.expand(terminal.repeat_glyph, 'x', length).size();
+        known = bytes != 0 && static_cast<std::int32_t>(bytes) < length ? 1 : -1;
+    }
+    return known > 0;
+}
+
 /*
  * A run of one ASCII character in one colour along a row, all of it to be
  * painted (the separator line, a description blanked), goes out as the character and a repeat count
@@ -138,8 +152,8 @@ std::int32_t repeat_run(std::span<const std::uint8_t, video_bytes> video, std::i
            !looks_same(shown[static_cast<std::size_t>(end)], character, attribute))
         ++end;
     const std::int32_t length = end - index;
+    if (!repeat_shorter(length)) return 0;
     const std::string_view bytes = terminal.expand(terminal.repeat_glyph, glyph[0], length);
-    if (bytes.empty() || static_cast<std::int32_t>(bytes.size()) >= length) return 0;
     switch_pen(pen, look_of(character, attribute), put);
     put(bytes);
     for (std::int32_t at = index; at < end; ++at)
@@ -318,6 +332,7 @@ void presenter_setup(const TerminalCapabilities& capabilities, OutputSink sink,
     }
     frame_size = 0;
     notice_up = false;
+    repeat_wins.fill(0);
     presenter_forget(false);
 }
 

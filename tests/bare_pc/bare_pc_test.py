@@ -284,20 +284,26 @@ class OnQemu(BareBoot):
                     self.assert_load_failed(DISK_FAILURE)
                 self.box.close()
 
-    # A slow disk (a real floppy's pace) makes a long load: Ctrl-C during it
-    # ends it once the read in hand is over, with the break's report.
-    def test_ctrl_c_during_a_long_load_ends_it(self):
-        self.box = Qemu(disk(self.folder, b"a" * (1200 << 10)), reads_per_second=200)
-        self.addCleanup(self.box.close)
-        self.wait_for(lambda s: any(s.text(r).startswith("Booting from") for r in range(25)),
-                      "the boot")
-        time.sleep(1)
-        self.box.keys("ctrl+c")
-        screen = self.wait_for(lambda s: any(s.text(r).rstrip() == ENDED for r in range(25)),
-                               "the end line")
-        rows = [screen.text(r).rstrip() for r in range(25)]
-        self.assertIn(LOAD_BREAK, rows)
-        self.assertNotIn(LOAD_FAILURE, rows)
+    # A slow disk (a real floppy's pace) makes a long load: Ctrl-C or
+    # Ctrl-Break during it ends it once the read in hand is over, with the
+    # break's report. The 0000h key Ctrl-Break leaves does not restart the PC.
+    def test_a_break_during_a_long_load_ends_it(self):
+        for key in ("ctrl+c", "ctrl-pause"):
+            with self.subTest(key=key):
+                self.box = Qemu(disk(self.folder, b"a" * (1200 << 10)), reads_per_second=200)
+                self.addCleanup(self.box.close)
+                self.wait_for(lambda s: any(s.text(r).startswith("Booting from")
+                                            for r in range(25)), "the boot")
+                time.sleep(1)
+                self.box.keys(key)
+                screen = self.wait_for(lambda s: any(s.text(r).rstrip() == ENDED
+                                                     for r in range(25)), "the end line")
+                rows = [screen.text(r).rstrip() for r in range(25)]
+                self.assertIn(LOAD_BREAK, rows)
+                self.assertNotIn(LOAD_FAILURE, rows)
+                time.sleep(2)  # a restart would show by now
+                self.assertEqual([self.box.screen().text(r).rstrip() for r in range(25)], rows)
+                self.box.close()
 
     # Keys struck before the end screen shows do not restart the PC: here n
     # and x during the found animation, n answering the prompt. A key then

@@ -4,13 +4,14 @@
 // Screen: row 0 "probe ready"; row 1 "A".."P" in PC colours 0..15 at even
 // columns; row 2 "a".."p" in white on backgrounds 0..15; rows 3..6 all 256
 // bytes, 64 a row, in grey; row 7 a text holding ESC [2J; row 8 the state
-// ("waiting", "delaying", "delay done"); rows 10..23 the last 14 keys as
+// ("waiting", "delaying", "delay done"); row 9 the time of day once asked
+// for, "time HH:MM:SS.hh"; rows 10..23 the last 14 keys as
 // "key N: char C scan S ctrl K"; 'Z' in yellow at the bottom-right cell.
 // Keys: '!' ends (exit 0), '%' waits 1500 ms with delay_ms, '&' shows the
-// cursor and '*' hides it, '$' scribbles: clears now and then, paints random
-// texts and cells, moves a robot as the game does. Every key is logged first.
-// With --dump PATH the 4000 bytes of video memory are written to PATH before
-// every wait for a key, so a test can compare them with the screen.
+// cursor and '*' hides it, '@' shows the time of day, '$' scribbles: clears now and then, paints
+// random texts and cells, moves a robot as the game does. Every key is logged first. With --dump
+// PATH the 4000 bytes of video memory are written to PATH before every wait for a key, so a test
+// can compare them with the screen.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,15 @@ void show_state(const char* state) {
     char line[21];
     std::snprintf(line, sizeof line, "%-20s", state);
     console::print_text(0, 8, line, 7, 0);
+}
+
+void show_time_of_day() {
+    const console::TimeOfDay time = console::read_time_of_day();
+    char line[21];
+    std::snprintf(line, sizeof line, "time %02d:%02d:%02d.%02d", static_cast<int>(time.hour),
+                  static_cast<int>(time.minute), static_cast<int>(time.second),
+                  static_cast<int>(time.hundredths));
+    console::print_text(0, 9, line, 7, 0);
 }
 
 void log_key(const console::KeyEvent& key) {
@@ -135,6 +145,7 @@ int main(int argc, char** argv) {
         }
         if (key.character == '&') console::set_cursor(1);
         if (key.character == '*') console::set_cursor(0);
+        if (key.character == '@') show_time_of_day();
         if (key.character == '$') scribble();
     }
     console::clear_screen();

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -340,6 +341,27 @@ TEST(Terminal, ALoneEscDoesNotWaitForTheEscapeDelay) {
     EXPECT_TRUE(pane.wait_for_text(key_line(1, 27, 0x01, 0))) << pane.last_screen().text();
     ASSERT_TRUE(pane.send_bytes("[B"));
     EXPECT_TRUE(pane.wait_for_text(key_line(2, 0, 0x50, 0))) << pane.last_screen().text();
+}
+
+// The time of day is the local one in the zone TZ names, an offset of a
+// quarter hour included.
+TEST(Terminal, TimeOfDayIsTheZonesLocalTime) {
+    e2e::PaneOptions options = probe("tmux-256color");
+    options.environment.push_back("TZ=QBD-5:45");  // 5 h 45 min east of UTC all year
+    e2e::TmuxPane pane(options);
+    ASSERT_TRUE(pane.wait_for_text(ready)) << pane.last_screen().text();
+    const auto asked = std::chrono::system_clock::now();
+    ASSERT_TRUE(pane.send_text("@"));
+    ASSERT_TRUE(pane.wait_for_text("time ")) << pane.last_screen().text();
+    const std::string shown = pane.last_screen().row_text(9);
+    int hour = -1, minute = -1, second = -1, hundredths = -1;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "time %d:%d:%d.%d", &hour, &minute, &second, &hundredths),
+              4)
+        << shown;
+    const auto utc = std::chrono::duration_cast<std::chrono::seconds>(asked.time_since_epoch());
+    const long expected = (utc.count() + 5 * 3600 + 45 * 60) % 86400;
+    const long difference = ((hour * 3600 + minute * 60 + second) - expected + 86400) % 86400;
+    EXPECT_TRUE(difference <= 2 || difference >= 86400 - 1) << shown;
 }
 
 TEST(Terminal, KeysStruckDuringADelayKeepTheirOrder) {
