@@ -5,7 +5,7 @@ target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/console/web/key_codes.cp
                ${PROJECT_SOURCE_DIR}/console/bare_pc/cluster_chain.cpp
                ${PROJECT_SOURCE_DIR}/console/bare_pc/day_clock.cpp
                ${PROJECT_SOURCE_DIR}/tests/support/screen_model.cpp)
-target_link_libraries(unit_tests PRIVATE qbd_terminal_parts qbd_alloc_hooks)
+target_link_libraries(unit_tests PRIVATE qbd_terminal_parts qbd_uefi_parts qbd_alloc_hooks)
 # The longest, the soak, takes about 12 s under ASan: a test that hangs fails
 # long before CI gives up.
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -68,6 +68,8 @@ def same_cell(shown, expected):
 
 
 class DosEdition(unittest.TestCase):
+    HEART = "\u2665"  # the glyph of the hearts as the screen shows them
+
     @classmethod
     def setUpClass(cls):
         box = DosBox({"CHART.EXE": (TOOLS / "CHART.EXE").read_bytes()}, ["CHART"])
@@ -279,7 +281,7 @@ class DosEdition(unittest.TestCase):
                 self.assertIn(stage, firsts)
                 self.assertGreater(after[stage], waits * 0.96 - 0.06)
         message = firsts["message"]
-        self.assertEqual(message.rows[0][75:77], [Cell("\u2665", LIGHT_RED, BLACK)] * 2)
+        self.assertEqual(message.rows[0][75:77], [Cell(self.HEART, LIGHT_RED, BLACK)] * 2)
         self.assertEqual([c.fg for c in message.rows[1][:35]],
                          [GREY if g != " " else None for g in FOUND_TEXT])
         self.box.keys("n")

@@ -295,15 +295,19 @@ class Dist(unittest.TestCase):
                 self.assertTrue(files[SOURCE + "/" + name].mode & 0o111, name)
 
     def test_source_tarball_unpacked_builds_tests_and_plays(self):
+        # Where a player unpacks it: a short path outside any checkout (the
+        # shell job tests read a job's line of 80 columns).
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="qbd-source-"))
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
         with tarfile.open(self.dist / (SOURCE + ".tar.gz")) as archive:
-            archive.extractall(self.scratch)
+            archive.extractall(scratch)
             packed = sorted(m.name[len(SOURCE) + 1:] for m in archive.getmembers()
                             if not m.isdir())
-        tree = self.scratch / SOURCE
+        tree = scratch / SOURCE
         self.assertFalse((tree / ".git").exists())
         # Unpacked where anyone may search, as a packager's tree is: the
         # tests that run the game as another user must reach it.
-        self.scratch.chmod(0o755)
+        scratch.chmod(0o755)
         # No git of its own: the tree's files are what it unpacked.
         listed = subprocess.run([str(tree / "tools" / "source-files")], check=True,
                                 capture_output=True, text=True).stdout.split()
@@ -313,9 +317,11 @@ class Dist(unittest.TestCase):
             with self.subTest(command=command):
                 run = subprocess.run(command, cwd=tree, env=environment,
                                      stdin=subprocess.DEVNULL, capture_output=True, text=True)
-                self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-3000:])
+                failed = run.stdout.find("***Failed")
+                shown = run.stdout[max(failed, 0):][:6000] if failed >= 0 else run.stdout[-3000:]
+                self.assertEqual(run.returncode, 0, shown + run.stderr[-3000:])
         self.assertEqual(run.stdout, "quillbarrowdance %s\n" % VERSION)
-        pane = Pane(self.scratch, [str(tree / "play")],
+        pane = Pane(scratch, [str(tree / "play")],
                     ["TERM=tmux-256color", "LC_ALL=C.UTF-8"])
         try:
             self.assertEqual(pane.play_title_board_and_quit(), "0")
