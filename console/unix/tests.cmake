@@ -13,6 +13,14 @@ add_test(NAME Pictures.Terminal
                  game=$<TARGET_FILE:quillbarrowdance>)
 set_tests_properties(Pictures.Terminal PROPERTIES TIMEOUT 300)
 
+# The mutation tool (not a stage: it takes hours) on a tree of its own: it
+# catches a fault its check tests and names the one it does not.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME Mutate.CatchesAndNamesSurvivors
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/mutate_test.py
+                 ${PROJECT_SOURCE_DIR}/tools/mutate)
+set_tests_properties(Mutate.CatchesAndNamesSurvivors PROPERTIES TIMEOUT 120)
+
 # A new edition by console/README.md's checklist alone, made in a copy of the
 # tree from the headless stand-in: it builds, runs the shared tests and plays
 # to the title.
