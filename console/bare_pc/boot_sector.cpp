@@ -1,14 +1,18 @@
 // The disk's boot sector: the BIOS loads it to 0000:7C00 and jumps to it
 // with the drive in DL. It keeps the disk's own BIOS parameter block (bytes
 // 3 to 61, written by mkfs.fat, never by us) and reads the rest of the
-// reserved sectors, where the game lies, to 1000:0000 with INT 13h AH=02h,
-// a track at a time and never across a 64 KB boundary (the floppy's DMA
-// cannot cross one), each read tried three times with a reset between.
-// Then it jumps to the game with the drive still in DL. A parameter block
-// it cannot find its way on (not 512-byte sectors, no sectors per track or
-// heads, or reserved sectors that do not hold the game, whose length the
-// linker gives) is refused with a line on the screen, as the game's own FAT
-// reader refuses it. 8086 code: the game itself tells a PC without a 386 so.
+// reserved sectors, where the game lies, to 1000:0000, a track at a time and
+// never across a 64 KB boundary (the floppy's DMA cannot cross one), each
+// read tried three times with a reset between: from a floppy with INT 13h
+// AH=02h in the parameter block's geometry; from a hard disk or USB stick
+// (DL 80h and up), where the disk is a partition of a larger one, with
+// AH=42h by LBA from the partition's start, the hidden sectors of the
+// parameter block as the hard disk's boot record set them in memory. Then it
+// jumps to the game with the drive still in DL. A parameter block it cannot
+// find its way on (not 512-byte sectors, no sectors per track or heads, or
+// reserved sectors that do not hold the game, whose length the linker gives)
+// is refused with a line on the screen, as the game's own FAT reader refuses
+// it. 8086 code: the game itself tells a PC without a 386 so.
 asm(R"(
     .pushsection .text.bare_boot,"ax",@progbits
     .code16
@@ -17,6 +21,7 @@ asm(R"(
     .set reserved_sectors, 0x7C0E
     .set sectors_per_track, 0x7C18
     .set heads, 0x7C1A
+    .set hidden_sectors, 0x7C1C
     .set load_segment, 0x1000
 bare_boot:
     jmp boot_code
@@ -79,6 +84,20 @@ next_read:
     movw %bx, count
     movb $3, tries
 try_read:
+    movb boot_drive, %dl
+    testb %dl, %dl
+    jns chs_read
+    movw %es, dap_segment
+    movw next_sector, %ax
+    xorw %cx, %cx
+    addw hidden_sectors, %ax
+    adcw hidden_sectors + 2, %cx
+    movw %ax, dap_lba
+    movw %cx, dap_lba + 2
+    movw $dap, %si
+    movb $0x42, %ah
+    jmp read
+chs_read:
     movw cylinder, %ax
     movb %al, %ch
     movb %ah, %al
@@ -87,10 +106,10 @@ try_read:
     orb sector, %al
     movb %al, %cl
     movb head, %dh
-    movb boot_drive, %dl
     movb count, %al
     movb $0x02, %ah
     xorw %bx, %bx
+read:
     int $0x13
     jnc read_done
     decb tries
@@ -154,12 +173,19 @@ tries:
     .byte 0
 cylinder:
     .word 0
-count:
-    .word 0
 sectors_left:
     .word __game_sectors
 next_sector:
     .word 1
+dap:  # the disk address packet of AH=42h, to ES:0000; its count the reads'
+    .byte 16, 0
+count:
+    .word 0
+    .word 0
+dap_segment:
+    .word 0
+dap_lba:
+    .long 0, 0
 name_message:
     .asciz "quillbarrowdance: "
 disk_message:

@@ -3,9 +3,9 @@
 set(QBD_EDITION_NAME unix)
 # The systems whose toolchains build it unless told otherwise: the Unixes.
 set(QBD_EDITION_SYSTEMS Linux FreeBSD NetBSD OpenBSD DragonFly Darwin SunOS GNU)
-# Its folders of console/: the Windows host's pure parts are plain C++,
+# Its folders of console/: the Windows and UEFI hosts' pure parts are plain C++,
 # tested here too.
-set(QBD_EDITION_FOLDERS posix terminal windows)
+set(QBD_EDITION_FOLDERS posix terminal windows uefi)
 
 set(QBD_CONSOLE_HOST qbd_terminal)
 set(QBD_FILE_SERVICES qbd_posix_files qbd_command_folder)
@@ -19,7 +19,8 @@ set(QBD_COLOURS_OPTION ON)  # a terminal shows the PC's colours or its own palet
 set(QBD_WINDOW_FIT_OPTION --fit-window)
 set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
-set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/bare_pc support)
+set(QBD_UNIT_TEST_FOLDERS console/terminal console/posix console/web console/bare_pc console/uefi
+                           support)
 
 # Of the toolchain: the hardening Debian builds its own games with, for the
 # build that is played and packaged.

@@ -5,7 +5,7 @@ target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/console/web/key_codes.cp
                ${PROJECT_SOURCE_DIR}/console/bare_pc/cluster_chain.cpp
                ${PROJECT_SOURCE_DIR}/console/bare_pc/day_clock.cpp
                ${PROJECT_SOURCE_DIR}/tests/support/screen_model.cpp)
-target_link_libraries(unit_tests PRIVATE qbd_terminal_parts qbd_alloc_hooks)
+target_link_libraries(unit_tests PRIVATE qbd_terminal_parts qbd_uefi_parts qbd_alloc_hooks)
 # The longest, the soak, takes about 12 s under ASan: a test that hangs fails
 # long before CI gives up.
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
@@ -20,6 +20,12 @@ add_test(NAME IncludeLayers.Refusals
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/check_includes_test.py
                  ${PROJECT_SOURCE_DIR}/tools/check-includes)
 set_tests_properties(IncludeLayers.Refusals PROPERTIES TIMEOUT 60)
+# The mutation tool (not a stage: it takes hours) on a tree of its own: it
+# catches a fault its check tests and names the one it does not.
+add_test(NAME Mutate.CatchesAndNamesSurvivors
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/mutate_test.py
+                 ${PROJECT_SOURCE_DIR}/tools/mutate)
+set_tests_properties(Mutate.CatchesAndNamesSurvivors PROPERTIES TIMEOUT 120)
 
 # An edition no folder describes is refused, with the ones there are.
 add_test(NAME Edition.UnknownIsRefused

@@ -69,13 +69,19 @@ class ShellJob : public DisturbedGame, public testing::WithParamInterface<JobCas
     }
 
     // What bash's jobs says now, on a screen of its own: "" once the game
-    // has ended.
+    // has ended. Each answer ends in a mark of its own, so that a screen
+    // still showing an earlier one (the shell's, given back as the game
+    // ends) is no answer.
     std::string jobs_line() {
-        type_line("clear; jobs; echo jobs-$((6 * 7))");
-        if (!pane_->wait_for_text("jobs-42")) return "no answer from the shell";
+        ++asked_;
+        type_line("clear; jobs; echo jobs-$((6 * 7 + " + std::to_string(asked_) + "))");
+        if (!pane_->wait_for_text("jobs-" + std::to_string(42 + asked_)))
+            return "no answer from the shell";
         const e2e::Screen& screen = pane_->last_screen();
         return screen.contains("[1]") ? screen.row_text(0) : "";
     }
+
+    int asked_ = 0;
 };
 
 // Suspended, continued in the background, then brought back: the game shows

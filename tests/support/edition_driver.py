@@ -16,8 +16,10 @@ ANY_KEY (a key that leaves the title) and WAIT (seconds for one screen state).
 The harnesses: Tmux (below, a terminal edition in a tmux pane), Page
 (tests/web/chromium.py, the web edition in headless Chromium, also what
 bench/web-figures drives), DosBox (tests/dos/dosbox.py, the MS-DOS edition
-in DOSBox under Xvfb, also what bench/dos-figures drives) and Qemu
-(tests/bare_pc/qemu.py, the bare PC edition booted in QEMU).
+in DOSBox under Xvfb, also what bench/dos-figures drives), Qemu
+(tests/bare_pc/qemu.py, the bare PC edition booted in QEMU) and Ovmf
+(tests/uefi/ovmf.py, the UEFI edition booted in QEMU with OVMF, its screen
+read from the serial line through a VT parser).
 
 A new harness (another emulator, say) is one subclass of Harness: start
 the machine in __init__, give screen(), keys(), STEPS, ROBOT and ANY_KEY,

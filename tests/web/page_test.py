@@ -34,6 +34,7 @@ new MutationObserver(() => {
 }).observe(document.getElementById('screen'), {childList: true, subtree: true});
 """
 MID_SECOND = "const ms = Date.now() % 1000; return ms >= 400 && ms <= 600;"
+EARLY_IN_A_SECOND = "return Date.now() % 1000 < 100;"
 
 
 class Page(PageCase):
@@ -135,6 +136,35 @@ class Page(PageCase):
         gaps = [round(later[0] - earlier[0]) for earlier, later in zip(changes, changes[1:])]
         for gap in gaps:
             self.assertAlmostEqual(gap, 1000, delta=100, msg=f"a second each: {gaps}")
+
+    def test_games_begun_within_one_second_deal_different_boards(self):
+        """The game seeds from the page's clock as it starts, at the timer's
+        grain: two games begun a few tenths of a second apart, within one
+        second of the clock, deal different boards."""
+        def play_again():  # the page's clock, in ms, as the new game starts
+            return self.driver.execute_script(
+                "document.getElementById('again').click(); return Date.now();")
+
+        def board():
+            self.start_playing()
+            rows = [self.row_text(row) for row in range(3, 25)]
+            self.screen.send_keys("q")
+            self.wait_for(lambda: self.notice() == GAME_OVER)
+            return rows
+
+        self.start_playing()
+        self.screen.send_keys("q")
+        self.wait_for(lambda: self.notice() == GAME_OVER)
+        for _ in range(5):
+            wait_until(lambda: self.driver.execute_script(EARLY_IN_A_SECOND), 3, "a second's start")
+            first_at = play_again()
+            first = board()
+            second_at = play_again()
+            second = board()
+            if first_at // 1000 == second_at // 1000 and second_at - first_at >= 110:
+                self.assertNotEqual(first, second, f"begun {second_at - first_at} ms apart")
+                return
+        self.fail("no two games begun within one second")
 
     def test_a_refused_item_file_shows_the_load_failure_and_why_under_it(self):
         for lines, why in [(10, "10 lines; at least 200 are needed"),
