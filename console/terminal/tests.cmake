@@ -20,6 +20,12 @@ add_test(NAME IncludeLayers.Refusals
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/check_includes_test.py
                  ${PROJECT_SOURCE_DIR}/tools/check-includes)
 set_tests_properties(IncludeLayers.Refusals PROPERTIES TIMEOUT 60)
+# The mutation tool (not a stage: it takes hours) on a tree of its own: it
+# catches a fault its check tests and names the one it does not.
+add_test(NAME Mutate.CatchesAndNamesSurvivors
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/mutate_test.py
+                 ${PROJECT_SOURCE_DIR}/tools/mutate)
+set_tests_properties(Mutate.CatchesAndNamesSurvivors PROPERTIES TIMEOUT 120)
 
 # An edition no folder describes is refused, with the ones there are.
 add_test(NAME Edition.UnknownIsRefused

@@ -157,9 +157,13 @@ std::int32_t test_file(const char* native_name) {
     const DWORD attributes = GetFileAttributesA(native_name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return failed(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? file_missing
-                                                                                     : file_refused,
-                      error);
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return failed(file_missing, error);
+        // A served pipe may give no attributes (wine: a bad device type), or
+        // have every instance busy; opened, it shows what it is.
+        if (error == ERROR_PIPE_BUSY || !is_disk_file(native_name))
+            return failed(file_refused, failure_is_no_disk_file);
+        return failed(file_refused, error);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return failed(file_refused, failure_is_folder);

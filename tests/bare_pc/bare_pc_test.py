@@ -62,6 +62,39 @@ def disk(folder, items):
     return path
 
 
+def clusters(image, name):
+    shown = subprocess.run(["mshowfat", "-i", str(image), "::" + name], check=True,
+                           capture_output=True, text=True,
+                           env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
+    chain = []
+    for first, last in re.findall(r"(\d+)(?:-(\d+))?", shown.split("<", 1)[1]):
+        chain += range(int(first), int(last or first) + 1)
+    return chain
+
+
+def disk_across_cluster_341(folder, items):
+    """A copy of the image whose NKI\\CLASSIC.NKI runs through clusters 341
+    and 342, whose FAT12 entries straddle the FAT's first two sectors: a
+    filler file takes the free clusters before it."""
+    path = disk(folder, None)
+    env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+    (folder / "ITEMS.NKI").write_bytes(items)
+    filler = folder / "FILL.BIN"
+    size = 0
+    for _ in range(3):
+        filler.write_bytes(b"\0" * size * 512)
+        for source, name in ((filler, "::FILL.BIN"), (folder / "ITEMS.NKI", "::NKI/CLASSIC.NKI")):
+            subprocess.run(["mcopy", "-o", "-i", str(path), str(source), name], check=True,
+                           env=env)
+        chain = clusters(path, "NKI/CLASSIC.NKI")
+        if chain[0] < 341 < chain[-1]:
+            return path
+        size += 338 - chain[0]
+        subprocess.run(["mdel", "-i", str(path), "::FILL.BIN", "::NKI/CLASSIC.NKI"], check=True,
+                       env=env)
+    raise AssertionError(f"the item file lies in clusters {chain}, not across 341")
+
+
 def cd_of(folder, image):
     """A CD that boots image (El Torito floppy emulation), as the build
     writes its own."""
@@ -214,8 +247,21 @@ class BareBoot(dosbox_test.DosEdition):
         self.start_playing()
         self.box.keys("q")
         self.assert_ended_at_the_prompt()
+        # The end waits for the key: a PC started again by itself would show
+        # the title again by now (QEMU) or have ended DOSBox.
+        time.sleep(4)
+        self.assertTrue(self.screen().text(0).startswith(ENDED))
+        self.assert_not_started_again()
         self.box.keys("space")
         self.assert_started_again()
+
+    def test_an_item_file_across_the_fat_sectors_plays(self):
+        """Its FAT12 entry for cluster 341 has a byte in each of the FAT's
+        first two sectors: the items read are the file's, each line."""
+        self.boot(disk_across_cluster_341(self.folder, dosbox_test.TEST_ITEMS))
+        self.wait_for_title()
+        self.start_playing()
+        self.touch_items_until_kitten()
 
     def test_a_load_failure_shows_its_file_and_reason_then_the_end(self):
         for name, items, why in [("missing", None, ITEM_FILE + "File not found"),
@@ -255,6 +301,21 @@ class OnQemu(BareBoot):
 
     def assert_started_again(self):
         self.wait_for_title()
+
+    def assert_not_started_again(self):
+        self.assertFalse(title_shown(self.screen()), "the title without a key")
+
+    def test_the_break_vector_is_the_games_then_the_bios_again(self):
+        """INT 1Bh (Ctrl-Break) points into the game while it plays and at
+        the BIOS's own segment again on the end screen, where a key starts
+        the PC again through it."""
+        self.run_game()
+        offset, segment = self.box.words(4 * 0x1B, 2)
+        self.assertNotEqual(segment, 0xF000, "the game's own handler")
+        self.start_playing()
+        self.box.keys("q")
+        self.assert_ended_at_the_prompt()
+        self.assertEqual(self.box.words(4 * 0x1B, 2)[1], 0xF000, "SeaBIOS's handler again")
 
     def test_the_cd_boots_to_the_title(self):
         self.boot(CD, cdrom=True)
@@ -368,6 +429,9 @@ class OnDosBox(BareBoot):
     # DOSBox's BIOS answers INT 19h after a BOOT by ending DOSBox itself.
     def assert_started_again(self):
         self.assertEqual(self.box.dosbox.wait(timeout=dosbox_test.WAIT), 0)
+
+    def assert_not_started_again(self):
+        self.assertIsNone(self.box.dosbox.poll(), "DOSBox ended without a key")
 
     def test_the_dos_edition_on_the_same_disk_still_plays(self):
         self.start({"QBD.IMG": disk(self.folder, dosbox_test.TEST_ITEMS).read_bytes()},

@@ -93,6 +93,12 @@ class Qemu(Harness):
         shown.written = written
         return shown
 
+    def words(self, address, count):
+        """count 16-bit words of memory from address."""
+        shown = self.command(f"xp /{count}hx {address:#x}")
+        return [int(w, 16) for line in re.findall(r"^[0-9a-f]+: (.*)$", shown, re.M)
+                for w in line.split()][:count]
+
     @staticmethod
     def cell(word):
         """A cell as the screenshot decoder gives it: a blank (0, 32, 255)

@@ -176,6 +176,23 @@ TEST_F(Console, KeysStruckDuringADelayWaitInOrder) {
     EXPECT_EQ(console::wait_key().character, 'b');
 }
 
+// Keys still queued after a read move to the front as the next wait
+// gathers more: whatever the front was, each key comes once, in order. The
+// headless host brings one key a wait; on a started console each clock step
+// of a delay is a wait.
+TEST_F(Console, KeysLeftQueuedKeepTheirOrderThroughTheNextWait) {
+    const char* error_text = nullptr;
+    ASSERT_EQ(console::start_console({}, error_text), console::console_started);
+    for (const std::uint8_t c : {'a', 'b', 'c', 'd'}) console::headless_push_key({c, 0x1E, 0});
+    console::delay_ms(100);
+    EXPECT_EQ(console::wait_key().character, 'a');
+    console::delay_ms(100);
+    EXPECT_EQ(console::wait_key().character, 'b');
+    EXPECT_EQ(console::wait_key().character, 'c');
+    EXPECT_EQ(console::wait_key().character, 'd');
+    console::leave_console({});
+}
+
 struct DelayCase {
     std::uint32_t start_ms;
     std::uint32_t grain_ms;

@@ -121,8 +121,10 @@ class DosEdition(unittest.TestCase):
         were."""
         after = self.box.wait_for_file("V2.TXT")
         self.assertEqual(self.box.file("EL.TXT").strip(), b"0")
-        self.assertEqual(after, self.box.file("V1.TXT"))
         self.assertRegex(after.decode(), r"^1B=\w+:\w+ 23=\w+:\w+ 24=\w+:\w+ \r\n$")
+        # Only INT 1Bh: DOS puts 23h and 24h back itself as a program ends
+        # (test_break_vectors_taken_and_given_back sees the game's own).
+        self.assertEqual(after.split()[0], self.box.file("V1.TXT").split()[0])
         self.assertEqual(self.box.file("D.TXT"), (" " * COLUMNS + "\r\n").encode() * ROWS)
         # DOSBox's screenshot may still show rows above the prompt as they
         # were before the game cleared them; B800h itself is blank (above).
@@ -330,6 +332,86 @@ class DosEdition(unittest.TestCase):
             self.assertEqual(self.box.file("NOFPU.TXT"), b"")
             self.wait_for(lambda s: any(s.text(r).startswith("quillbarrowdance needs a maths")
                                         for r in range(ROWS)), "the FPU's refusal")
+
+    def test_break_vectors_taken_and_given_back(self):
+        """Within one program, as DOS restores INT 23h and 24h at its end:
+        all three vectors point into the program while taken and are as
+        before once given back; the critical-error handler answers "fail"
+        (AL=3), so a failed disk call returns an error to the game."""
+        self.start({"BREAKS.EXE": (TOOLS / "BREAKS.EXE").read_bytes(),
+                    "RUN.BAT": batch("BREAKS > B.TXT")}, ["RUN"])
+        lines = self.box.wait_for_file("B.TXT").decode().lower().split("\r\n")
+        vectors = [dict(v.split("=") for v in line.split()) for line in lines[:3]]
+        before, taken, after = vectors
+        segment = lines[3].removeprefix("cs=")
+        self.assertEqual(sorted(before), ["1b", "23", "24"])
+        self.assertEqual(after, before)
+        for number in ("1b", "23", "24"):
+            with self.subTest(vector=number):
+                self.assertNotEqual(taken[number], before[number])
+                self.assertEqual(taken[number].split(":")[0], segment)
+        self.assertEqual(taken["1b"], taken["23"], "Ctrl-Break and Ctrl-C: one handler")
+        self.assertNotEqual(taken["24"], taken["23"])
+        self.assertEqual(lines[4], "answer=3")
+
+    def test_the_players_cursor_shape_given_back(self):
+        """Shapes of the player's own (a full block, then two lines), not
+        DOS's usual one, are the shapes after a game."""
+        self.start({"CURSOR.EXE": (TOOLS / "CURSOR.EXE").read_bytes(), "QBD.EXE": QBD.read_bytes(),
+                    "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "RUN.BAT": batch("CURSOR 0007", "QBD", "CURSOR > C1.TXT", "CURSOR 0d0e",
+                                     "QBD", "CURSOR > C2.TXT")}, ["RUN"])
+        for name, shape in (("C1.TXT", 0x0007), ("C2.TXT", 0x0D0E)):
+            self.wait_for(title_shown, "the title")
+            self.start_playing()
+            self.box.keys("q")
+            self.assertEqual(int(self.box.wait_for_file(name), 16), shape)
+
+    def test_43_and_50_rows_are_refused(self):
+        """Text mode 3 with the 8x8 font has 43 or 50 rows, not the 25 the
+        game draws: ERRORLEVEL 1, nothing on standard output, and the mode
+        as the player set it."""
+        lines = []
+        for rows in (43, 50):
+            lines += [f"ROWS {rows} > R{rows}.TXT", f"QBD > Q{rows}.TXT",
+                      *errorlevel_lines(f"E{rows}.TXT"), f"ROWS > A{rows}.TXT", "ROWS 25"]
+        lines.append("ECHO done > DONE.TXT")
+        self.start({"QBD.EXE": QBD.read_bytes(), "NKI/CLASSIC.NKI": TEST_ITEMS,
+                    "ROWS.EXE": (TOOLS / "ROWS.EXE").read_bytes(),
+                    "RUN.BAT": batch(*lines)}, ["RUN"])
+        self.box.wait_for_file("DONE.TXT")
+        for rows in (43, 50):
+            with self.subTest(rows=rows):
+                self.assertEqual(self.box.file(f"R{rows}.TXT").strip(), str(rows).encode())
+                self.assertEqual(self.box.file(f"A{rows}.TXT").strip(), str(rows).encode())
+                self.assertEqual(self.box.file(f"E{rows}.TXT").strip(), b"1")
+                self.assertEqual(self.box.file(f"Q{rows}.TXT"), b"")
+
+    def test_item_files_refused_in_words(self):
+        """A folder named as the item file and one not there: ERRORLEVEL 1,
+        the load failure on standard output and the reason, in DOS's words,
+        on the screen. (DOSBox says a missing folder is a missing file.)"""
+        cases = [("C:\\DIR.NKI", "A directory, not a file"), ("C:\\NONE.NKI", "File not found")]
+        lines = []
+        for n, (name, _) in enumerate(cases):
+            lines += ["CLS", f"QBD --items {name} > F{n}.TXT", *errorlevel_lines(f"E{n}.TXT"),
+                      f"DUMP > D{n}.TXT"]
+        self.start({"QBD.EXE": QBD.read_bytes(), "DUMP.EXE": (TOOLS / "DUMP.EXE").read_bytes(),
+                    "DIR.NKI/KEEP.TXT": b"", "RUN.BAT": batch(*lines, "ECHO done > DONE.TXT")},
+                   ["RUN"])
+        self.box.wait_for_file("DONE.TXT")
+        for n, (name, reason) in enumerate(cases):
+            with self.subTest(name=name):
+                self.assertEqual(self.box.file(f"E{n}.TXT").strip(), b"1")
+                self.assertEqual(self.box.file(f"F{n}.TXT"), LOAD_FAILURE)
+                self.assertIn(f"quillbarrowdance: {name}: {reason} ",
+                              self.box.file(f"D{n}.TXT").decode("ascii"))
+
+    def test_the_runtime_on_the_real_cpu(self):
+        self.start({"RUNTIME.EXE": (TOOLS / "RUNTIME.EXE").read_bytes(),
+                    "RUN.BAT": batch("RUNTIME > RT.TXT", *errorlevel_lines("EL.TXT"))}, ["RUN"])
+        self.assertEqual(self.box.wait_for_file("EL.TXT").strip(), b"0", self.box.file("RT.TXT"))
+        self.assertEqual(self.box.file("RT.TXT"), b"checked\r\n")
 
     # Mode 2 is mode 3 with the colour burst off: the same 80x25 text.
     def test_after_mode_bw80_the_game_plays(self):

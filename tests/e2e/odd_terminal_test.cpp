@@ -68,6 +68,11 @@ const std::vector<TerminfoCase> terminfo_cases = {
     // again after.
     {"ImmediateWrapTurnsMarginsOff", "xenl@, rmam=\\E[?7l, smam=\\E[?7h," + marked_rmcup, true,
      true},
+    // A deferred wrap (xenl, as xterm's) makes the last cell safe: margins
+    // stay on, though the entry could turn them off.
+    {"DeferredWrapKeepsMarginsOn", "rmam=\\E[?7l, smam=\\E[?7h," + marked_rmcup, true, false},
+    // No margins to turn off at all.
+    {"NoAutoMargins", "am@, xenl@, rmam=\\E[?7l, smam=\\E[?7h," + marked_rmcup, true, false},
 };
 
 // Whether the pane's margins wrap (DECAWM), as tmux keeps it.

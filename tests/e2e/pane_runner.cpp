@@ -42,6 +42,13 @@ void write_state(const char* name, const std::string& text) {
     std::rename(temporary.c_str(), path.c_str());
 }
 
+// The program's helpers in its process group may hold the terminal a moment
+// longer (wine's console host gives its modes back as it ends, after the
+// program): the terminal is read once they have gone, or after 3 s.
+void await_the_rest_of_the_job(pid_t group) {
+    for (int i = 0; i < 300 && kill(-group, 0) == 0; ++i) usleep(10000);
+}
+
 // `stty -a` on our terminal, into a state file.
 void record_stty(const char* name) {
     const std::string path = state_dir + "/" + name;
@@ -170,6 +177,7 @@ int main(int argc, char** argv) {
             continue;
         }
         tcsetpgrp(STDIN_FILENO, getpgrp());
+        await_the_rest_of_the_job(child);
         record_stty("stty.after");
         write_state("status", WIFEXITED(status)
                                   ? "exit " + std::to_string(WEXITSTATUS(status)) + "\n"

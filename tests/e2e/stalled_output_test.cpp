@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "tests/e2e/game_screen.h"
@@ -34,7 +35,12 @@ using Clock = std::chrono::steady_clock;
 // when it says so.
 class BarePty {
   public:
-    BarePty(const std::string& folder, bool non_blocking, bool ignore_hang_up) {
+    // under_shell: the game is not the session's leader but a child of it in
+    // the foreground, as a shell's job is, so that a hang-up sends it no
+    // SIGCONT; the leader then ends as the game did (a signal N as status
+    // 100 + N).
+    BarePty(const std::string& folder, bool non_blocking, bool ignore_hang_up,
+            bool under_shell = false) {
         winsize size{};
         size.ws_col = 80;
         size.ws_row = 25;
@@ -49,6 +55,7 @@ class BarePty {
             // One open file description behind all three, as a shell leaves it.
             if (non_blocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
             if (ignore_hang_up) signal(SIGHUP, SIG_IGN);  // as nohup does
+            if (under_shell) run_as_a_shell_would();
             if (chdir(folder.c_str()) != 0) _exit(126);
             setenv("TERM", "tmux-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
@@ -60,6 +67,7 @@ class BarePty {
     }
     ~BarePty() {
         if (pid_ > 0 && !reaped_) {
+            kill(-pid_, SIGKILL);  // the game under its leader too
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
@@ -122,6 +130,10 @@ class BarePty {
         return std::nullopt;
     }
 
+    void send(std::string_view keys) const {
+        static_cast<void>(write(master_, keys.data(), keys.size()));
+    }
+
     // The reader goes away for good, as when its window is closed.
     void close_master() {
         close(master_);
@@ -135,6 +147,14 @@ class BarePty {
     }
 
   private:
+    static void run_as_a_shell_would() {
+        const pid_t game = fork();
+        if (game == 0) return;
+        int status = 0;
+        waitpid(game, &status, 0);
+        _exit(WIFSIGNALED(status) ? 100 + WTERMSIG(status) : WEXITSTATUS(status));
+    }
+
     int master_ = -1;
     int slave_ = -1;
     pid_t pid_ = -1;
@@ -211,6 +231,30 @@ TEST_P(StalledOutput, SleepsAndStillEnds) {
     EXPECT_EQ(after.c_iflag, before_modes.c_iflag);
     EXPECT_EQ(after.c_oflag, before_modes.c_oflag);
     EXPECT_EQ(after.c_lflag, before_modes.c_lflag) << "raw mode left behind";
+}
+
+// Under nohup the hang-up of a closed window sends no signal the game
+// heeds: as a shell's foreground job it gets no SIGCONT either, and its next
+// read gets nothing, which must end it as a hang-up does, at once, neither
+// spinning on the read nor waiting for a key that never comes.
+TEST(ClosedTerminal, EndsTheGameUnderNohup) {
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "while playing" : "at the title");
+        game_e2e::GameFolder folder;
+        folder.write_items(200);
+        BarePty pty(folder.path(), false, true, true);
+        ASSERT_TRUE(pty.started());
+        ASSERT_GT(pty.read_until_quiet(300ms), 0u) << "the title came";
+        if (playing) {
+            pty.send("x");
+            ASSERT_GT(pty.read_until_quiet(300ms), 0u) << "the board came";
+        }
+        pty.close_master();
+        const std::optional<int> status = pty.wait_status(5s);
+        ASSERT_TRUE(status.has_value()) << "the game outlived its terminal";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 100 + SIGHUP)
+            << "status " << *status;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, StalledOutput, testing::ValuesIn(stall_cases),

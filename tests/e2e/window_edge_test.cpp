@@ -90,7 +90,7 @@ TEST(WindowEdge, ALargerWindowFramesTheScreenAndLeavesItsCellsAlone) {
     Game reference({});
     const e2e::Screen at_80x25 = reference.title();
     for (const auto& [columns, rows] :
-         {std::pair{120, 40}, std::pair{100, 30}, std::pair{81, 26}}) {
+         {std::pair{120, 40}, std::pair{100, 30}, std::pair{81, 26}, std::pair{80, 27}}) {
         SCOPED_TRACE(testing::Message() << columns << "x" << rows);
         Game game({.columns = columns, .rows = rows});
         const e2e::Screen title = game.title();

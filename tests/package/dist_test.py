@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """tools/make-dist as a release is made with it: run twice, with every file
-of the builds made to look newer in between, the two folders hold the same
-bytes; SHA256SUMS names every file with its checksum; and each
-download, unpacked as its players unpack it, plays: the .deb's game in an
-80x25 tmux pane (the title, a key, the board, q), the Windows ZIP's .exe
-under wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
+of the builds made to look newer in between and the second run's archives
+staged on another file system, the two folders hold the same bytes;
+SHA256SUMS names every file with its checksum; and each download,
+unpacked as its players unpack it, plays: the .deb's game in an 80x25
+tmux pane (the title, a key, the board, q), the Windows ZIP's .exe under
+wine in such a pane, the DOS ZIP in DOSBox (the title left with a key
 and q, ERRORLEVEL 0), the bare-PC floppy and CD booted in QEMU to the
 title. The web folder's archive holds the very folder that
 the web stage plays in Chromium. The source tarball holds the last commit
@@ -96,9 +97,15 @@ class Dist(unittest.TestCase):
         shutil.rmtree(WORK, ignore_errors=True)
         WORK.mkdir(parents=True)
         cls.runs = [WORK / "first", WORK / "second"]
-        for run in cls.runs:
+        # The second run stages its archives on another file system, a tmpfs,
+        # whose folders list their files in another order than ext4's: an
+        # archive that takes the order it finds differs.
+        staging = [os.environ.get("TMPDIR", "/tmp"), tempfile.mkdtemp(dir="/dev/shm")]
+        if os.stat(staging[0]).st_dev == os.stat(staging[1]).st_dev:
+            raise AssertionError("/dev/shm is no other file system than " + staging[0])
+        for run, folder in zip(cls.runs, staging):
             subprocess.run([str(ROOT / "tools" / "make-dist"), str(run)], check=True,
-                           stdout=subprocess.DEVNULL)
+                           stdout=subprocess.DEVNULL, env=dict(os.environ, TMPDIR=folder))
             # Before the second run every file of the builds looks made
             # later, as a build on another day would: all at one time, so
             # that make rebuilds nothing.
@@ -108,6 +115,7 @@ class Dist(unittest.TestCase):
                 for path in (ROOT / "build" / preset).rglob("*"):
                     if path.is_file() and not path.is_symlink():
                         os.utime(path, (now, now))
+        shutil.rmtree(staging[1], ignore_errors=True)
         cls.dist = cls.runs[0]
 
     def setUp(self):

@@ -24,6 +24,11 @@ enum class Form {
     semicolons,    // konsole-direct and vte-direct: 3n below 8, else 38;2;R;G;B
     keeps_256,     // xterm-direct256: 3n below 8, 38;5;n below 256, else 38:2::R:G:B
     palette_only,  // xterm-256color: no direct colour at all
+    // Broken entries, whose own form the pen must not trust:
+    reversed,     // 38;2;B;G;R
+    no_blue,      // 38;2;R;G;0
+    wrong_final,  // 38;2;R;G;B with t in place of m
+    extra_field,  // 38;2;R;G;B;0, a reset behind the colour
 };
 Form form = Form::colons;
 char text[64];
@@ -39,6 +44,15 @@ std::string_view direct_expand(const char* capability, std::int32_t first, std::
         length = std::snprintf(text, sizeof text, "\033[%d%um", selector, value);
     else if (form == Form::keeps_256 && value < 256)
         length = std::snprintf(text, sizeof text, "\033[%d8;5;%um", selector, value);
+    else if (form == Form::reversed || form == Form::no_blue)
+        length = std::snprintf(text, sizeof text, "\033[%d8;2;%u;%u;%um", selector,
+                               form == Form::reversed ? value & 255 : value >> 16,
+                               (value >> 8) & 255, form == Form::reversed ? value >> 16 : 0);
+    else if (form == Form::wrong_final || form == Form::extra_field)
+        length = std::snprintf(
+            text, sizeof text,
+            form == Form::wrong_final ? "\033[%d8;2;%u;%u;%ut" : "\033[%d8;2;%u;%u;%u;0m", selector,
+            value >> 16, (value >> 8) & 255, value & 255);
     else
         length = std::snprintf(
             text, sizeof text,
@@ -48,8 +62,10 @@ std::string_view direct_expand(const char* capability, std::int32_t first, std::
 }
 
 Model model;
+std::string fed;
 void feed(std::string_view bytes) {
     model.feed(bytes);
+    fed.append(bytes);
 }
 
 struct FormCase {
@@ -62,7 +78,10 @@ TEST(Pen, EveryPcColourShowsAsItsVgaColourInEveryForm) {
     for (const FormCase c :
          {FormCase{"38:2::", Form::colons, true}, FormCase{"38;2;", Form::semicolons, true},
           FormCase{"direct256", Form::keeps_256, true},
-          FormCase{"COLORTERM on a palette entry", Form::palette_only, false}}) {
+          FormCase{"COLORTERM on a palette entry", Form::palette_only, false},
+          FormCase{"B;G;R", Form::reversed, true}, FormCase{"R;G;0", Form::no_blue, true},
+          FormCase{"ends in t", Form::wrong_final, true},
+          FormCase{"a reset behind", Form::extra_field, true}}) {
         SCOPED_TRACE(c.name);
         form = c.form;
         TerminalCapabilities terminal = screen_model::xterm_like(c.direct ? 0x1000000 : 256, true);
@@ -82,6 +101,16 @@ TEST(Pen, EveryPcColourShowsAsItsVgaColourInEveryForm) {
                     << "background " << int{bg};
                 EXPECT_FALSE(model.bold);
             }
+        }
+        // Where the entry's own form shows the colour, it is the one sent.
+        fed.clear();
+        Pen pen{};
+        switch_pen(pen, look_of('x', 0x1F), feed);
+        if (c.form == Form::colons) {
+            EXPECT_NE(fed.find("8:2::"), std::string::npos) << fed;
+        }
+        if (c.form == Form::semicolons) {
+            EXPECT_EQ(fed.find(':'), std::string::npos) << fed;
         }
     }
 }

@@ -59,6 +59,22 @@ constexpr auto key_cases = std::to_array<KeyCase>({
     {{true, vk_control, 0x1D, 0, w::left_ctrl_pressed}, false, {}, "Ctrl on its own"},
     {{true, vk_menu, 0x38, 0, w::left_alt_pressed}, false, {}, "Alt on its own"},
     {{true, vk_caps, 0x3A, 0, 0x0080}, false, {}, "Caps Lock"},
+    {{true, vk_menu, 0x38, 0, w::right_alt_pressed | w::enhanced_key},
+     false,
+     {},
+     "right Alt on its own"},
+    {{true, vk_control, 0x1D, 0, w::left_ctrl_pressed | w::right_alt_pressed},
+     false,
+     {},
+     "the left Ctrl that AltGr sends before itself"},
+    {{true, vk_menu, 0x38, 0, w::right_alt_pressed | w::left_ctrl_pressed | w::enhanced_key},
+     false,
+     {},
+     "AltGr on its own"},
+    {{true, vk_y, 0x15, u'y', w::right_alt_pressed},
+     true,
+     {0, 0x15, false},
+     "right Alt-Y where right Alt is Alt: no character, as with the left one"},
 });
 
 TEST(KeyTranslation, EventsBecomeBiosKeys) {

@@ -104,9 +104,10 @@ TEST_F(WindowsFiles, TestFileTellsMissingFromRefused) {
 
 // A device or a pipe has attributes as a file has, and reading one waits
 // for a line, a port or a writer. Each is refused before any read, in words:
-// ours, or Windows' own (English, no line end or full stop after them). The
-// console's names are devices too where there is no console to open (as
-// here), and so is a device named in Windows' own spelling.
+// ours for a device or a pipe that is there, Windows' own for a pipe that is
+// not (English, no line end or full stop after them). The console's names
+// are devices too where there is no console to open (as here), and so is a
+// device named in Windows' own spelling.
 TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
     const std::string served = "\\\\.\\pipe\\qbd-served-" + std::to_string(GetCurrentProcessId());
     const HANDLE server = CreateNamedPipeA(served.c_str(), PIPE_ACCESS_OUTBOUND,
@@ -120,8 +121,8 @@ TEST_F(WindowsFiles, DevicesAndPipesAreRefusedInWords) {
     for (const Case& c :
          {Case{"NUL", device.c_str()}, Case{"nul", device.c_str()}, Case{"CON", device.c_str()},
           Case{"CONIN$", device.c_str()}, Case{"CONOUT$", device.c_str()},
-          Case{"\\\\.\\CON", device.c_str()}, Case{"PRN", device.c_str()}, Case{served, nullptr},
-          Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
+          Case{"\\\\.\\CON", device.c_str()}, Case{"PRN", device.c_str()},
+          Case{served, device.c_str()}, Case{"\\\\.\\pipe\\qbd-none", nullptr}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(console::test_file(c.name.c_str()), console::file_refused);
         const std::string reason = console::file_failure_text();
