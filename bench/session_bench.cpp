@@ -37,7 +37,7 @@ using bench::Samples;
 struct Options {
     std::string game;
     std::string alloc_counter;
-    int games = 2;
+    int games = 4;  // four found sequences: the CPU set against ncurses is a small figure
     int starts = 15;
     std::string colorterm;  // empty: COLORTERM unset
 };

@@ -109,7 +109,11 @@ int print(std::initializer_list<std::string_view> parts) {
     bool written = true;
     for (const std::string_view part : parts) written = written && write_all(stdout, part);
     if (written && std::fflush(stdout) == 0) return exit_success;
-    std::fprintf(stderr, "quillbarrowdance: standard output: %s\n", std::strerror(errno));
+    // Piece by piece: printf's formatting would cost the smaller editions kilobytes.
+    const char* why = std::strerror(errno);
+    write_all(stderr, "quillbarrowdance: standard output: ");
+    write_all(stderr, why);
+    write_all(stderr, "\n");
     return exit_failure;
 }
 
