@@ -65,7 +65,7 @@ class Mutate(unittest.TestCase):
             "calc.cpp:2: `int thrice(int x) { return x * 3; }` -> "
             "`int thrice(int x) { return x / 3; }`"])
         equivalent = re.findall(r"^equivalent: calc.cpp:(\d+): .*\((.*)\)$", run.stdout, re.M)
-        identical = "the build is byte-identical to the unmutated one"
+        identical = "the program built is byte-identical to the unmutated one"
         self.assertEqual(equivalent, [("3", identical)] * 2)
         # The tree itself is left as it was.
         root = pathlib.Path(self.folder.name)
