@@ -30,9 +30,9 @@
 #include "bench/pty_session.h"
 #include "bench/session_play.h"
 #include "board/board.h"
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "game/keys.h"
 #include "game/layout.h"
 #include "game/screens.h"
@@ -43,7 +43,8 @@ namespace {
 
 // The game's own start, so that a frame holds what the game's does.
 const console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
-                                       game::description_columns, game::take_unseen_key};
+                                       game::quit_hint, game::description_columns,
+                                       game::take_unseen_key};
 
 // Everything the terminal side wrote since the last call: read until the
 // pseudo-terminal stays quiet for quiet_ms, waiting up to first_ms for the

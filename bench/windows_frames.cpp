@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "board/board.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
 #include "console/windows/cell_diff.h"
 #include "game/play.h"
 #include "game/screens.h"

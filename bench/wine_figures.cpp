@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/e2e/wine/wine_game.h"
 #include "tests/support/proc_reader.h"
+#include "tests/windows/wine_game.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/text_screen.h"
+#include "console/face/text_screen.h"
 #include "random/random.h"
 
 namespace board {

@@ -31,3 +31,16 @@ function(qbd_add_python_tests)
                                                           TIMEOUT ${arg_TIMEOUT})
   endforeach()
 endfunction()
+
+# qbd_unix_game_fixture(label)
+# The Unix game the PC editions' titles are compared with (QBD_UNIX_GAME, the
+# dev build's), built by a first test before any of this folder's tests
+# needs it.
+function(qbd_unix_game_fixture label)
+  set(build "cmake --preset dev >/dev/null && cmake --build --preset dev --target quillbarrowdance")
+  add_test(NAME UnixGameBuilt COMMAND sh -c "${build}" WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(UnixGameBuilt PROPERTIES FIXTURES_SETUP unix_game LABELS ${label})
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  list(REMOVE_ITEM tests UnixGameBuilt)
+  set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED unix_game)
+endfunction()

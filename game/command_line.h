@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/colour_choice.h"
+#include "console/facts/colour_choice.h"
 
 namespace game {
 

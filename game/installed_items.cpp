@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 
 namespace game {
 

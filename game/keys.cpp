@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/keyboard.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
 
 namespace game {
 

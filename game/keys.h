@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/pc_keyboard.h"
+#include "console/face/keyboard.h"
+#include "console/facts/pc_keyboard.h"
 
 namespace game {
 
@@ -14,8 +14,10 @@ constexpr bool is_quit_key(const console::KeyEvent& key) {
     return key.scan_code == console::scan_q || (key.ctrl == 1 && key.scan_code == console::scan_c);
 }
 
-// The keys as a host names them below a larger window's screen.
+// The keys as a host names them below a larger window's screen, and how to
+// quit as it says below its notice that the window is too small.
 inline constexpr std::string_view keys_line = "arrows move   q quits";
+inline constexpr std::string_view quit_hint = "Press q to quit.";
 
 // For the console, handed over at start (ConsoleStart): called with each key
 // struck while the host hides the game behind its small-window notice, as

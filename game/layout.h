@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 #include "items/item_file.h"
 
 namespace game {

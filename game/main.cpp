@@ -4,10 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/closing_window.h"
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
+#include "console/files/closing_window.h"
 #include "game/command_line.h"
 #include "game/item_source.h"
 #include "game/keys.h"
@@ -48,7 +48,8 @@ void report_load_failure() {
 
 // What the console is handed as it starts; the command line adds the colours.
 constinit console::ConsoleStart game_start{console::ColourChoice::automatic, game::keys_line,
-                                           game::description_columns, game::take_unseen_key};
+                                           game::quit_hint, game::description_columns,
+                                           game::take_unseen_key};
 
 enum class StartUp { ready, stopped_by_break, load_failed };
 

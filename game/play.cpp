@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "board/board.h"
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "game/keys.h"
 #include "game/layout.h"
 #include "game/screens.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 #include "game/command_line.h"
 #include "game/player_text.h"
 

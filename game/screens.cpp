@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/text_screen.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "game/keys.h"
 #include "game/layout.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 namespace rng {
 

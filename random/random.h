@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 namespace rng {
 

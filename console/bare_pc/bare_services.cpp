@@ -9,7 +9,7 @@
 #include "console/bare_pc/day_clock.h"
 #include "console/bare_pc/disk.h"
 #include "console/bios/machine.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 namespace {
 

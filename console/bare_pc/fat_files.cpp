@@ -11,8 +11,8 @@
 #include "console/bare_pc/cluster_chain.h"
 #include "console/bare_pc/disk.h"
 #include "console/bios/machine.h"
-#include "console/file_services.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/files/file_services.h"
 
 namespace console {
 

@@ -70,14 +70,7 @@ needs_386:
 )");
 
 extern "C" void bare_prepare() {
-    if (!bios::fpu_present()) {
-        static constexpr char message[] =
-            "quillbarrowdance needs a maths coprocessor (an FPU: a 486DX or later, or a 387)\r\n";
-        bios::write_stream(2, message, sizeof message - 1);
-        bios::terminate(1);
-    }
-    bios::set_fpu_control();
-    bios::run_constructors();
+    bios::start_runtime();
     bare_pc::start_clock();
     bare_pc::start_disk(bare_boot_drive);
 }

@@ -123,13 +123,14 @@ inline void copy_words_in(void* to, std::uint16_t segment, std::uint16_t from,
 // for a 386 in 8086 code (bios_check_386, a near call that returns AX = 1
 // on a 386 or later, 0 before) and clears the BSS and marks the free stack
 // (bios_prepare_memory, a near call once DS = ES = SS = the data segment).
-// The FPU is there when the BIOS lists it and the probe confirms.
-bool fpu_present();
-// Round to nearest, 53-bit precision, every exception masked.
-void set_fpu_control();
-void run_constructors();
+// Then the edition's entry calls start_runtime before anything else: it
+// finds the FPU (where the BIOS lists none or the probe finds none, it says
+// so on standard error and terminates with 1), sets it to round to nearest
+// with 53-bit precision and every exception masked, and runs the static
+// constructors.
+void start_runtime();
 
-// The colour text screen (pc_services.cpp). start_screen finds 80x25
+// The colour text screen (bios_services.cpp). start_screen finds 80x25
 // colour text (false, nothing written, when the screen is in another mode)
 // and takes over the screen as it stands; restore_screen blanks it and gives
 // the cursor shape back when start_screen took it, and tells whether it did.
@@ -137,7 +138,7 @@ bool start_screen();
 bool restore_screen();
 
 // Ctrl-Break (INT 1Bh) and any other break an edition routes there: the
-// handler (breaks.cpp) only notes it. It may run inside DOS or the BIOS, on
+// handler (break_handler.cpp) only notes it. It may run inside DOS or the BIOS, on
 // their stack, so it reaches our data segment through the copy the entry
 // keeps in the code segment (bios_data_segment).
 extern "C" void bios_break_handler();

@@ -1,8 +1,10 @@
 // What every start-up of ours does before main, whoever loaded the program:
 // the 386 check in 8086 code, the BSS cleared and the free stack marked with
-// a pattern (its high-water mark can be read later), the FPU found and set,
-// and the static constructors run.
+// a pattern (its high-water mark can be read later); then, called from the
+// edition's entry (start_runtime), the FPU found and set and the static
+// constructors run.
 #include <cstdint>
+#include <string_view>
 
 #include "console/bios/machine.h"
 
@@ -67,6 +69,8 @@ bios_prepare_memory:
 
 namespace bios {
 
+namespace {
+
 // The FPU is there when the BIOS lists it (INT 11h bit 1) and the classic
 // probe confirms: FNSTSW after FNINIT stores a zero status word only where a
 // coprocessor answers.
@@ -89,6 +93,20 @@ void set_fpu_control() {
 void run_constructors() {
     for (auto* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
         (*constructor)();
+}
+
+}  // namespace
+
+void start_runtime() {
+    if (!fpu_present()) {
+        // A literal among the strings, each after another's end.
+        constexpr std::string_view message =
+            "quillbarrowdance needs a maths coprocessor (an FPU: a 486DX or later, or a 387)\r\n";
+        write_stream(2, message.data(), message.size());
+        terminate(1);
+    }
+    set_fpu_control();
+    run_constructors();
 }
 
 }  // namespace bios

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "console/dos/machine.h"
-#include "console/file_services.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/dos/dos_machine.h"
+#include "console/files/file_services.h"
 
 namespace console {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/dos/machine.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/dos/dos_machine.h"
 
 namespace console {
 

@@ -1,9 +1,8 @@
 # The MS-DOS edition: QBD.EXE on the BIOS and DOS themselves, in a ZIP to
 # unpack onto a DOS disk.
 set(QBD_EDITION_NAME dos)
-# The BIOS layer any PC program has, DOS on it, and the same game booting a
-# bare PC from a disk that holds QBD.EXE too.
-set(QBD_EDITION_FOLDERS bios dos bare_pc)
+# The BIOS layer any PC program has, and DOS on it.
+set(QBD_EDITION_FOLDERS bios dos)
 
 set(QBD_PC_SERVICES qbd_dos)  # a PC: no emulated PC, no host
 set(QBD_FILE_SERVICES qbd_dos)

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 
 namespace bios {
 

@@ -40,6 +40,8 @@ SECTIONS
 
   .data 0 : AT(32 + SIZEOF(.text))
   {
+    /* The texts first and together, so that no table's bytes run into one. */
+    *(.rodata.str*)
     *(.rodata .rodata.*)
     . = ALIGN(4);
     __init_array_start = .;

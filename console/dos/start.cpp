@@ -6,7 +6,7 @@
 // dos_prepare, main and exit.
 #include <cstdint>
 
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 
 extern "C" {
 std::uint16_t dos_psp = 0;
@@ -104,13 +104,6 @@ std::uint16_t psp_segment() {
 }  // namespace dos
 
 extern "C" int dos_prepare() {
-    if (!bios::fpu_present()) {
-        static constexpr char message[] =
-            "quillbarrowdance needs a maths coprocessor (an FPU: a 486DX or later, or a 387)\r\n";
-        bios::write_stream(2, message, sizeof message - 1);
-        bios::terminate(1);
-    }
-    bios::set_fpu_control();
-    bios::run_constructors();
+    bios::start_runtime();
     return split_command_tail();
 }

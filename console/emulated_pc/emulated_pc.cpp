@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "console/contract/pc_services.h"
 #include "console/emulated_pc/breaks.h"
 #include "console/emulated_pc/host.h"
-#include "console/pc_services.h"
 
 namespace console {
 

@@ -10,11 +10,11 @@
 #include <span>
 #include <string_view>
 
-#include "console/console_start.h"
-#include "console/pc_clock.h"
-#include "console/pc_keyboard.h"
-#include "console/start_status.h"
-#include "console/video_cells.h"
+#include "console/facts/console_start.h"
+#include "console/facts/pc_clock.h"
+#include "console/facts/pc_keyboard.h"
+#include "console/facts/start_status.h"
+#include "console/facts/video_cells.h"
 
 namespace console {
 

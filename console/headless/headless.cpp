@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "console/contract/pc_services.h"
 #include "console/headless/headless_host.h"
-#include "console/pc_services.h"
 
 namespace console {
 

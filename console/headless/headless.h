@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/pc_keyboard.h"
+#include "console/facts/pc_keyboard.h"
 
 namespace console {
 

@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 
 namespace console {
 

@@ -11,9 +11,9 @@
 #include <span>
 #include <string_view>
 
-#include "console/environment.h"
-#include "console/file_services.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/files/environment.h"
+#include "console/files/file_services.h"
 #include "console/posix/break_wake.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/pc_clock.h"
+#include "console/facts/pc_clock.h"
 
 namespace console::uefi {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/file_services.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/files/file_services.h"
 #include "console/uefi/firmware.h"
 #include "console/uefi/uefi.h"
 

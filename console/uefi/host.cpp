@@ -12,8 +12,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/glyphs.h"
-#include "console/key_collector.h"
+#include "console/facts/glyphs.h"
+#include "console/host_shared/key_collector.h"
 #include "console/uefi/clock.h"
 #include "console/uefi/firmware.h"
 #include "console/uefi/keys.h"

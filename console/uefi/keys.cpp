@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 namespace console::uefi {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/pc_keyboard.h"
+#include "console/facts/pc_keyboard.h"
 
 namespace console::uefi {
 

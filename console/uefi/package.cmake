@@ -27,12 +27,12 @@ add_custom_command(
 add_custom_target(uefi_program ALL DEPENDS ${qbd_efi} ${qbd_esp})
 
 # The CD image that boots every PC (make_cd.cmake): the bare PC's floppy and
-# boot record come from the dos build, which must be built first; not part
+# boot record come from the bare build, which must be built first; not part
 # of all, so that the program builds without it.
-set(QBD_DOS_BUILD ${PROJECT_SOURCE_DIR}/build/dos CACHE PATH
-    "The dos build, whose boot floppy and boot record the CD image carries")
-set(qbd_floppy ${QBD_DOS_BUILD}/quillbarrowdance-${PROJECT_VERSION}.img)
-set(qbd_boot_record ${QBD_DOS_BUILD}/console/bare_pc/QBDMBR.BIN)
+set(QBD_BARE_BUILD ${PROJECT_SOURCE_DIR}/build/bare CACHE PATH
+    "The bare build, whose boot floppy and boot record the CD image carries")
+set(qbd_floppy ${QBD_BARE_BUILD}/quillbarrowdance-${PROJECT_VERSION}.img)
+set(qbd_boot_record ${QBD_BARE_BUILD}/console/bare_pc/QBDMBR.BIN)
 set(qbd_cd ${PROJECT_BINARY_DIR}/quillbarrowdance-${PROJECT_VERSION}.iso)
 add_custom_command(
   OUTPUT ${qbd_cd}

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 namespace console::uefi {
 

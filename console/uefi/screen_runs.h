@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/video_cells.h"
+#include "console/facts/video_cells.h"
 
 namespace console::uefi {
 

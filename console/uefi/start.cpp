@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 #include "console/uefi/firmware.h"
 #include "console/uefi/uefi.h"
 

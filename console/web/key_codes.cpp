@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 namespace console::web {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 
 // The page's side, in web_library.js.
 extern "C" {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/emulated_pc/host.h"
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 #include "console/web/key_codes.h"
 
 // The page's side, in web_library.js. qbd_page_sleep is the one call that

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/video_cells.h"
+#include "console/facts/video_cells.h"
 
 namespace console::windows {
 

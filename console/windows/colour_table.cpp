@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "console/vga_colours.h"
+#include "console/facts/vga_colours.h"
 
 namespace console::windows {
 

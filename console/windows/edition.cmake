@@ -15,10 +15,9 @@ set(QBD_HELP_SPELLINGS "/?" "-?")
 # The .exe that is built is the one shipped: it finds the item file beside
 # itself.
 set(QBD_ITEMS_FROM_COMMAND nki/classic.nki)
-set(QBD_PACKAGE ${PROJECT_SOURCE_DIR}/cmake/windows_package.cmake)
+set(QBD_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(QBD_EDITION_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
-set(QBD_UNIT_TEST_FOLDERS console/windows/system)
-set(QBD_TEST_SUPPORT windows)  # of tests/support
+set(QBD_TEST_SUPPORT tests/windows/support)
 
 # Of the toolchain: the C and C++ runtimes linked in, so that the .exe needs
 # no DLL beyond Windows' own; GoogleTest built from its source for the cross

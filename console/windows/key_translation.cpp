@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 namespace console::windows {
 

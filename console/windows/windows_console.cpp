@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "console/emulated_pc/host.h"
-#include "console/glyphs.h"
-#include "console/key_collector.h"
-#include "console/small_window.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/small_window.h"
+#include "console/host_shared/key_collector.h"
 #include "console/windows/cell_diff.h"
 #include "console/windows/colour_table.h"
 #include "console/windows/console_session.h"
@@ -47,6 +47,7 @@ volatile LONG taken = 0;            // set-up done and not yet undone; the contr
 SRWLOCK frame_lock = SRWLOCK_INIT;  // held while a frame goes out and by the restore
 
 const std::uint8_t* game_cells = nullptr;       // what host_start was given
+std::string_view quit_hint;                     // and the line below the notice
 std::array<std::uint8_t, video_bytes> shown{};  // what the console shows now
 bool shown_known = false;                       // false: repaint everything at the next frame
 bool room = true;                               // the window shows at least 80x25 cells
@@ -109,7 +110,7 @@ void show_notice() {
     const int columns = std::min<int>(info.srWindow.Right - info.srWindow.Left + 1, info.dwSize.X);
     const int rows = std::min<int>(info.srWindow.Bottom - info.srWindow.Top + 1, info.dwSize.Y);
     write_text(small_window_notice(columns, rows), 0);
-    write_text(small_window_quit_hint, 1);
+    write_text(quit_hint, 1);
     notice_shown = true;
 }
 
@@ -321,7 +322,7 @@ void host_show_cursor(bool visible) {
 
 void host_say_aside(std::string_view) {}  // the screen is all there is
 
-std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const ConsoleStart&,
+std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const ConsoleStart& start,
                         const char*& error_text) {
     if (taken != 0) return console_started;
     if (!get_saved_console()) {
@@ -339,6 +340,7 @@ std::int32_t host_start(std::span<const std::uint8_t, video_bytes> given, const 
     }
     // The crash paths first, then the console's modes.
     game_cells = given.data();
+    quit_hint = start.quit_hint;
     previous_filter = SetUnhandledExceptionFilter(on_crash);
     std::signal(SIGABRT, on_abort);
     taken = 1;

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/text_screen.h"
 #include "random/random.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
 
 namespace {
 

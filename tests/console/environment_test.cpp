@@ -1,6 +1,6 @@
 // The environment look-up every platform's file services share, over
 // environments made up here: the rule for names, whatever the process holds.
-#include "console/environment.h"
+#include "console/files/environment.h"
 
 #include <gtest/gtest.h>
 

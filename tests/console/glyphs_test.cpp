@@ -1,6 +1,6 @@
 // The tables that decide how a cell looks on every platform: the CP437
 // glyphs and their ASCII stand-ins.
-#include "console/glyphs.h"
+#include "console/facts/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What one wait of a host gathers: keys in the order struck, into the room
 // given, and never seen and unseen keys mixed in one wait.
-#include "console/key_collector.h"
+#include "console/host_shared/key_collector.h"
 
 #include <gtest/gtest.h>
 

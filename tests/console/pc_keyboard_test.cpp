@@ -1,6 +1,6 @@
 // The PC keyboard's one table: the US keyboard's set 1 codes and the control
 // codes Ctrl gives.
-#include "console/pc_keyboard.h"
+#include "console/facts/pc_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "console/bios/machine.h"
-#include "console/dos/machine.h"
+#include "console/dos/dos_machine.h"
 
 namespace {
 

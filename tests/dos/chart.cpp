@@ -4,8 +4,8 @@
 // decoder the glyphs and the palette.
 #include <cstdint>
 
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/text_screen.h"
 
 int main() {
     const char* error_text = "";

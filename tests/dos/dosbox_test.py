@@ -21,7 +21,7 @@ from dosbox import (BLACK, CELL_H, CELL_W, COLUMNS, GREY, LIGHT_RED, ROWS, WAIT,
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 sys.path.append(str(SOURCE / "tests" / "support"))
 from edition_driver import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, START_PROMPT,  # noqa: E402
-                            START_PROMPT_ROW, Tmux, moved, on_board, test_line, title_rows,
+                            START_PROMPT_ROW, HarnessPlayer, Tmux, test_line, title_rows,
                             title_shown)
 
 QBD = TOOLS = UNIX_GAME = ZIP = FREEDOS_ZIP = VERSION = None
@@ -67,7 +67,7 @@ def same_cell(shown, expected):
     return shown == expected
 
 
-class DosEdition(unittest.TestCase):
+class DosEdition(HarnessPlayer, unittest.TestCase):
     HEART = "\u2665"  # the glyph of the hearts as the screen shows them
 
     @classmethod
@@ -136,33 +136,8 @@ class DosEdition(unittest.TestCase):
         return screen.text(2) == "-" * 80
 
     @property
-    def robot(self):
-        return self.box.robot
-
-    def start_playing(self, key="x"):
-        """A key on the title (or y at the prompt) and the new board."""
-        return self.box.start_playing(key)
-
-    @staticmethod
-    def moved(spot, key):
-        return moved(spot, STEPS[key])
-
-    @staticmethod
-    def on_board(spot):
-        return on_board(spot)
-
-    def walk_to(self, screen, wanted):
-        return self.box.walk_to(screen, wanted)
-
-    def send_walk(self, keys):
-        return self.box.send_walk(keys)
-
-    def blank_message_line(self, screen):
-        return self.box.blank_message_line(screen)
-
-    def touch_items_until_kitten(self):
-        """Touches items until the kitten; the time its touch was sent."""
-        return self.box.touch_items_until_kitten()
+    def harness(self):
+        return self.box
 
     def found_sequence_times(self, touched):
         """The first screenshot of each stage of the found sequence, and its

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "console/bios/machine.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
 
 int main() {
     bios::Registers r;

@@ -43,13 +43,6 @@ inline bool same_game_screen(const e2e::Screen& a, const e2e::Screen& b) {
     return true;
 }
 
-// The found animation has begun: something in columns 72..79 of row 1.
-inline bool animating(const e2e::Screen& s) {
-    for (int column = 72; column < 80; ++column)
-        if (s.at(column, 1).glyph != " ") return true;
-    return false;
-}
-
 class DisturbedGame : public testing::Test {
   protected:
     void SetUp() override { folder_.write_items(200); }
@@ -99,46 +92,8 @@ class DisturbedGame : public testing::Test {
     // Each description is handed to shown(before, after) with the screens
     // around the touch; returns when the found animation has begun, the
     // screen before that touch in before_kitten_.
-    void touch_until_kitten(
-        const std::function<void(const e2e::Screen&, const e2e::Screen&)>& shown) {
-        std::set<std::pair<int, int>> touched;
-        for (int touches = 0; touches < 24; ++touches) {
-            const e2e::Screen screen = pane_->capture();
-            // The robot's cell on this capture is no item, also once it walked off.
-            const Spot start = robot_;
-            const auto next_to = [&](Spot s) {
-                return step_onto_item(screen, s, start, [&](Spot n) {
-                    return !touched.contains({n.x, n.y});
-                });
-            };
-            const auto path = walk(screen, robot_, [&](Spot s) { return next_to(s).has_value(); });
-            ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
-            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
-            const std::size_t d = *next_to(robot_);
-            const Spot item = moved(robot_, d);
-            touched.insert({item.x, item.y});
-            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
-            const e2e::Screen before = pane_->capture();
-            pane_->send_keys({step_keys[d]});
-            // A description on the blank line, or the animation: one of them
-            // comes, however long the game takes on a busy machine.
-            ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
-                return animating(s) || !message_line_blank(s);
-            })) << pane_->last_screen().text();
-            if (animating(pane_->last_screen())) {
-                before_kitten_ = before;
-                return;
-            }
-            const e2e::Screen& after = pane_->last_screen();
-            ASSERT_TRUE(is_robot(cell_of(after, robot_)) &&
-                        cell_of(after, item).glyph == cell_of(before, item).glyph)
-                << "touching " << item.x << "," << item.y << " from " << robot_.x << "," << robot_.y
-                << " moved the robot\n"
-                << before.text() << "\n"
-                << after.text();
-            shown(before, after);
-        }
-        FAIL() << "touched every item and met no kitten";
+    void touch_until_kitten(const TouchSeen& shown) {
+        game_e2e::touch_until_kitten(*pane_, robot_, {}, shown, before_kitten_);
     }
 
     // The run ended, and the terminal is as it was before it: the same modes,

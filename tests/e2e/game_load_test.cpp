@@ -91,17 +91,10 @@ TEST(GameLoad, FailuresPrintTheMessageAndWhy) {
         EXPECT_EQ(errors, why + "\n");
 
         // In a terminal: the two lines are all there is, and the terminal is untouched.
-        e2e::TmuxPane pane({.command = {QBD_GAME_BINARY},
-                            .environment = {"TERM=tmux-256color"},
-                            .working_directory = folder.path()});
-        ASSERT_TRUE(pane.started());
-        const auto exit = pane.wait_for_exit();
-        ASSERT_TRUE(exit && exit->exited && exit->code == 1);
-        const e2e::Screen screen = pane.capture();
-        EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
-        EXPECT_EQ(screen.row_text(1), padded(why, 80));
-        for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
-        EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+        expect_load_failure_alone({.command = {QBD_GAME_BINARY},
+                                   .environment = {"TERM=tmux-256color"},
+                                   .working_directory = folder.path()},
+                                  why);
     }
 }
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal/capabilities.h"
+#include "console/unix/capabilities.h"
 #include "tests/e2e/tmux_pane.h"
 #include "tests/support/board_walk.h"
 #include "tests/support/game_reading.h"
@@ -204,6 +204,82 @@ inline bool board_is_shown(const e2e::Screen& screen) {
     return game_reading::board_shown(screen);
 }
 
+// A run whose item file fails to load, in a pane of its own: it ends with
+// status 1 within timeout, having shown the two lines of the failure (why
+// the second) and nothing else, and the terminal keeps its modes.
+inline void expect_load_failure_alone(e2e::PaneOptions options, const std::string& why,
+                                      std::chrono::milliseconds timeout = e2e::default_timeout) {
+    e2e::TmuxPane pane(std::move(options));
+    ASSERT_TRUE(pane.started());
+    const auto exit = pane.wait_for_exit(timeout);
+    ASSERT_TRUE(exit && exit->exited && exit->code == 1);
+    const e2e::Screen screen = pane.capture();
+    EXPECT_EQ(screen.row_text(0), padded("Error: Loading NKI file failed", 80));
+    EXPECT_EQ(screen.row_text(1), padded(why, 80));
+    for (int row = 2; row < 25; ++row) EXPECT_EQ(screen.row_text(row), std::string(80, ' '));
+    EXPECT_EQ(e2e::modes_of(pane.stty_after()), e2e::modes_of(pane.stty_before()));
+}
+
+// The found animation has begun: something in columns 72..79 of row 1.
+inline bool animating(const e2e::Screen& s) {
+    for (int column = 72; column < 80; ++column)
+        if (s.at(column, 1).glyph != " ") return true;
+    return false;
+}
+
+using TouchSeen = std::function<void(const e2e::Screen& before, const e2e::Screen& after)>;
+
+// Touches untouched items, nearest first, each from a blank message line,
+// until the kitten's touch starts the found animation; before_kitten is then
+// the screen before that touch. touching() runs as each touch's key is sent;
+// each description goes to shown with the screens around the touch, once
+// the robot and the item are seen to have stayed where they were.
+inline void touch_until_kitten(e2e::TmuxPane& pane, Spot& robot,
+                               const std::function<void()>& touching, const TouchSeen& shown,
+                               e2e::Screen& before_kitten) {
+    std::set<std::pair<int, int>> touched;
+    for (int touches = 0; touches < 24; ++touches) {
+        const e2e::Screen screen = pane.capture();
+        // The robot's cell on this capture is no item, also once it walked off.
+        const Spot start = robot;
+        const auto next_to = [&](Spot s) {
+            return step_onto_item(screen, s, start, [&](Spot n) {
+                return !touched.contains({n.x, n.y});
+            });
+        };
+        const auto path = walk(screen, robot, [&](Spot s) { return next_to(s).has_value(); });
+        ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
+        ASSERT_NO_FATAL_FAILURE(walk_along(pane, robot, *path));
+        const std::size_t d = *next_to(robot);
+        const Spot item = moved(robot, d);
+        touched.insert({item.x, item.y});
+        ASSERT_NO_FATAL_FAILURE(blank_message_line(pane, robot));
+        const e2e::Screen before = pane.capture();
+        if (touching) touching();
+        pane.send_keys({step_keys[d]});
+        // A description on the blank line, or the animation: one of them
+        // comes, however long the game takes on a busy machine.
+        ASSERT_TRUE(pane.wait_until([](const e2e::Screen& s) {
+            return animating(s) || !message_line_blank(s);
+        })) << "robot "
+            << robot.x << "," << robot.y << " item " << item.x << "," << item.y << "\n"
+            << pane.last_screen().text();
+        if (animating(pane.last_screen())) {
+            before_kitten = before;
+            return;
+        }
+        const e2e::Screen& after = pane.last_screen();
+        ASSERT_TRUE(is_robot(cell_of(after, robot)) &&
+                    cell_of(after, item).glyph == cell_of(before, item).glyph)
+            << "touching " << item.x << "," << item.y << " from " << robot.x << "," << robot.y
+            << " moved the robot\n"
+            << before.text() << "\n"
+            << after.text();
+        if (shown) shown(before, after);
+    }
+    FAIL() << "touched every item and met no kitten";
+}
+
 // How a run of the game starts in the pane, and what that edition's
 // terminal shows differently.
 struct RunStart {
@@ -258,43 +334,17 @@ class PlayedGame : public testing::Test {
     // Touches items, nearest first, until the kitten shows up; returns when
     // the found message is on the screen.
     void find_kitten() {
-        std::set<std::pair<int, int>> touched;
-        for (int touches = 0; touches < 24; ++touches) {
-            const e2e::Screen screen = pane_->capture();
-            const Spot start = robot_;  // where the screen shows the robot
-            const auto untouched_next_to = [&](Spot s) {
-                return step_onto_item(screen, s, start, [&](Spot n) {
-                    return !touched.contains({n.x, n.y});
-                });
-            };
-            const auto path =
-                walk(screen, robot_, [&](Spot s) { return untouched_next_to(s).has_value(); });
-            ASSERT_TRUE(path) << "no untouched item can be reached\n" << screen.text();
-            ASSERT_NO_FATAL_FAILURE(walk_along(*pane_, robot_, *path));
-            ASSERT_NO_FATAL_FAILURE(blank_message_line(*pane_, robot_));
-            const std::size_t d = *untouched_next_to(robot_);
-            const Spot item = moved(robot_, d);
-            touched.insert({item.x, item.y});
+        const auto touching = [this] {
             touch_started_ = std::chrono::steady_clock::now();
             if (before_touch_) before_touch_();
-            pane_->send_keys({step_keys[d]});
-            // A description, or the found animation at the end of row 1.
-            ASSERT_TRUE(pane_->wait_until([](const e2e::Screen& s) {
-                const std::string row = s.row_text(1);
-                return row.substr(0, 5) == "test " || row.substr(72) != std::string(8, ' ');
-            })) << "robot "
-                << robot_.x << "," << robot_.y << " item " << item.x << "," << item.y << "\n"
-                << pane_->last_screen().text();
-            const std::string row = pane_->last_screen().row_text(1);
-            if (row.substr(0, 5) != "test ") {
-                ASSERT_TRUE(pane_->wait_for_text(found_text, std::chrono::seconds(10)))
-                    << pane_->last_screen().text();
-                return;
-            }
-            EXPECT_TRUE(shows_a_test_line(row)) << row;
-            EXPECT_TRUE(is_robot(cell_of(pane_->last_screen(), robot_)));  // the robot stays
-        }
-        FAIL() << "touched every item and met no kitten";
+        };
+        const auto shown = [](const e2e::Screen&, const e2e::Screen& after) {
+            EXPECT_TRUE(shows_a_test_line(after.row_text(1))) << after.row_text(1);
+        };
+        e2e::Screen before_kitten;
+        ASSERT_NO_FATAL_FAILURE(touch_until_kitten(*pane_, robot_, touching, shown, before_kitten));
+        ASSERT_TRUE(pane_->wait_for_text(found_text, std::chrono::seconds(10)))
+            << pane_->last_screen().text();
     }
 
     // The game plays on: a step onto a free cell moves the robot, and the

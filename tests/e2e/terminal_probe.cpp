@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
+#include "console/contract/pc_services.h"
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "game/keys.h"
 
 namespace {
@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     const char* error_text = "";
     console::ConsoleStart start{};
     start.take_unseen_key = game::take_unseen_key;  // q under the notice quits, as in the game
+    start.quit_hint = game::quit_hint;
     if (console::start_console(start, error_text) != console::console_started) {
         std::fprintf(stderr, "terminal_probe: %s\n", error_text);
         console::leave_console({});

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/glyphs.h"
-#include "console/vga_colours.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/vga_colours.h"
 #include "tests/e2e/tmux_pane.h"
 
 namespace {

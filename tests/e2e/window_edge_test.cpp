@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal/capabilities.h"
-#include "console/vga_colours.h"
+#include "console/facts/vga_colours.h"
+#include "console/unix/capabilities.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/tmux_pane.h"
 

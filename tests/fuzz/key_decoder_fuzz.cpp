@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/key_decoder.h"
+#include "console/unix/key_decoder.h"
 #include "tests/support/xterm_keys.h"
 
 namespace {

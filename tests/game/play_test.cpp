@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "console/contract/pc_services.h"
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
 #include "random/random.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/screen_texts.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/face/keyboard.h"
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/keyboard.h"
-#include "console/text_screen.h"
 #include "game/version.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/screen_texts.h"

@@ -11,8 +11,8 @@
 #include <unordered_set>
 
 #include "board/board.h"
+#include "console/contract/pc_services.h"
 #include "console/headless/headless.h"
-#include "console/pc_services.h"
 #include "game/play.h"
 #include "random/random.h"
 #include "tests/support/random_player.h"

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "console/file_services.h"
-#include "tests/support/environment.h"
+#include "console/files/file_services.h"
+#include "tests/support/environment_variables.h"
 #include "tests/support/working_folder.h"
 
 #ifndef _WIN32

@@ -111,7 +111,7 @@ class Dist(unittest.TestCase):
             # that make rebuilds nothing.
             time.sleep(1.1)
             now = time.time()
-            for preset in ["release", "windows", "dos", "web"]:
+            for preset in ["release", "windows", "dos", "bare", "uefi", "web"]:
                 for path in (ROOT / "build" / preset).rglob("*"):
                     if path.is_file() and not path.is_symlink():
                         os.utime(path, (now, now))

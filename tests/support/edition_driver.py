@@ -302,6 +302,46 @@ class Harness:
         raise AssertionError("touched every item and met no kitten")
 
 
+class HarnessPlayer:
+    """What a test case that plays through a harness (its harness property)
+    hands on to it: the robot, the start and the walks over the board."""
+
+    harness = None
+
+    @property
+    def robot(self):
+        return self.harness.robot
+
+    @robot.setter
+    def robot(self, spot):
+        self.harness.robot = spot
+
+    def start_playing(self, begin=None):
+        """Leaves the title (or the prompt) by begin, a key by default; see
+        Harness.start_playing."""
+        return self.harness.start_playing(begin)
+
+    def moved(self, spot, key):
+        return self.harness.moved(spot, key)
+
+    @staticmethod
+    def on_board(spot):
+        return on_board(spot)
+
+    def walk_to(self, screen, wanted):
+        return self.harness.walk_to(screen, wanted)
+
+    def send_walk(self, keys):
+        return self.harness.send_walk(keys)
+
+    def blank_message_line(self, screen):
+        return self.harness.blank_message_line(screen)
+
+    def touch_items_until_kitten(self, shown=None):
+        """Touches items until the kitten; the time its touch was sent."""
+        return self.harness.touch_items_until_kitten(shown)
+
+
 def parse_sgr_rows(lines):
     """The rows of tmux's capture-pane -e as a Screen: characters with the
     PC colours SGR gave them; a colour holds on into the following rows

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "board/board.h"
+#include "console/contract/pc_services.h"
 #include "console/headless/headless.h"
-#include "console/pc_services.h"
 #include "game/play.h"
 #include "tests/support/board_walk.h"
 #include "tests/support/title.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "console/face/keyboard.h"
 #include "console/headless/headless.h"
-#include "console/keyboard.h"
 #include "game/play.h"
 #include "items/item_file.h"
 #include "tests/support/screen_texts.h"

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/glyphs.h"
+#include "console/face/text_screen.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/vga_colours.h"
 #include "console/headless/headless.h"
-#include "console/text_screen.h"
-#include "console/vga_colours.h"
 
 namespace screen_model {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/capabilities.h"
+#include "console/unix/capabilities.h"
 
 namespace screen_model {
 

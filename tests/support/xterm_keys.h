@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "console/terminal/key_decoder.h"
+#include "console/unix/key_decoder.h"
 
 namespace test_support {
 

@@ -23,7 +23,10 @@ BASE = {
 }
 
 
-def check(extra, git=True):
+def check(extra, git=True, untracked=()):
+    """The checker's status and lines on BASE with extra over it (a text of
+    None leaves a file out), in a git repository (or a plain folder) where
+    the files of untracked are not added."""
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)
         files = dict(BASE)
@@ -35,7 +38,9 @@ def check(extra, git=True):
             (root / path).write_text(text, encoding="utf-8")
         if git:
             subprocess.run(["git", "init", "-q"], cwd=root, check=True)
-            subprocess.run(["git", "add", "."], cwd=root, check=True)
+            tracked = [path for path, text in files.items()
+                       if text is not None and path not in untracked]
+            subprocess.run(["git", "add", "--"] + tracked, cwd=root, check=True)
         run = subprocess.run([CHECKER, str(root)], capture_output=True, text=True)
         return run.returncode, run.stdout.splitlines()
 
@@ -50,16 +55,16 @@ class CheckIncludes(unittest.TestCase):
                    "lib/__pycache__/face.h": up}
         self.assertEqual(check(written, git=False), (0, []))
         code, lines = check({**written, "lib/face.h": up}, git=False)
-        self.assertEqual((code, [line.split(";")[0] for line in lines]),
+        self.assertEqual((code, [line.split(",")[0] for line in lines]),
                          (1, ["lib/face.h:2 includes app/game.h"]))
 
     def test_refusals_say_what_is_allowed_and_which_row_to_change(self):
         cases = [
-            ("an include up a layer",
-             {"lib/face.h": '#pragma once\n#include "app/game.h"\n', "app/game.h": ""},
-             'lib/face.h:2 includes app/game.h; allowed here: lib/fact.h '
+            ("an include that no row allows",
+             {"lib/face.h": '#pragma once\n#include "lib/other.h"\n', "lib/other.h": ""},
+             'lib/face.h:2 includes lib/other.h; allowed here: lib/fact.h '
              '(the row at lib/layers.txt:4: "face.*: @facts"; '
-             'add app/game.h there, or a group that holds it)'),
+             'add lib/other.h there, or a group that holds it)'),
             ("a file no row names",
              {"lib/new.cpp": '#include "lib/fact.h"\n'},
              'lib/new.cpp:1 includes lib/fact.h; allowed here: nothing, as no row of '
@@ -79,6 +84,35 @@ class CheckIncludes(unittest.TestCase):
                 status, lines = check(extra)
                 self.assertEqual(status, 1)
                 self.assertEqual(lines, [expected])
+
+    def test_an_include_back_up_is_refused_outright(self):
+        # app/ stands on lib/ (its row names lib/face.h), and tool/ on app/.
+        above = {"tool/layers.txt": "*: app/ own\n", "tool/run.h": "", "app/game.h": ""}
+        for why, target, stands in [("straight up", "app/game.h", "app/ stands on lib/"),
+                                    ("through a layer between", "tool/run.h",
+                                     "tool/ stands on lib/")]:
+            with self.subTest(why):
+                status, lines = check(dict(above, **{
+                    "lib/face.h": f'#pragma once\n#include "{target}"\n'}))
+                self.assertEqual((status, lines), (1, [
+                    f"lib/face.h:2 includes {target}, which is above it: {stands}, and an "
+                    "include runs downwards only"]))
+
+    def test_a_row_that_names_a_layer_above_its_own_is_refused(self):
+        status, lines = check({"lib/layers.txt": BASE["lib/layers.txt"].replace(
+                                   "face.*: @facts", "face.*: @facts app/game.h"),
+                               "lib/face.h": '#pragma once\n#include "app/game.h"\n',
+                               "app/game.h": ""})
+        self.assertEqual((status, lines), (1, [
+            "layers that stand on one another: app/, lib/; a row names only layers below its "
+            "own: app/layers.txt:1 (app/ names lib/); lib/layers.txt:4 (lib/ names app/)"]))
+
+    def test_files_git_does_not_track_yet_are_checked(self):
+        status, lines = check({"app/new.cpp": '#include "lib/fact.h"\n'},
+                              untracked=["app/new.cpp"])
+        self.assertEqual(status, 1)
+        self.assertTrue(lines[0].startswith("app/new.cpp:1 includes lib/fact.h; allowed here: "),
+                        lines)
 
     def test_the_most_specific_row_decides(self):
         rows = BASE["app/layers.txt"] + "main.cpp: @facts\n"

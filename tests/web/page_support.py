@@ -18,8 +18,8 @@ from chromium import (BLACK, GAME_OVER, GREY, VGA, WHITE, Page, free_port,  # no
 
 sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from edition_driver import (FOUND_TEXT, PROMPT_TEXT, SHOWN_LINES, START_PROMPT,  # noqa: E402,F401
-                            START_PROMPT_ROW, Cell, moved, on_board, test_line, title_rows,
-                            wait_until)
+                            START_PROMPT_ROW, Cell, HarnessPlayer, moved, on_board, test_line,
+                            title_rows, wait_until)
 
 SITE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/web/site").resolve()
 OUTPUT = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else SITE.parent / "page-test").resolve()
@@ -50,7 +50,7 @@ return Array.from(document.querySelectorAll('#screen > div'),
 """
 
 
-class PageCase(unittest.TestCase):
+class PageCase(HarnessPlayer, unittest.TestCase):
     site = SITE  # the folder a class serves
 
     @classmethod
@@ -127,37 +127,8 @@ class PageCase(unittest.TestCase):
         return self.row_text(2) == "-" * 80
 
     @property
-    def robot(self):
-        return self.page.robot
-
-    @robot.setter
-    def robot(self, spot):
-        self.page.robot = spot
-
-    def start_playing(self, begin=None):
-        """Leaves the title by begin (a key by default); a board on which an
-        item looks like the robot (a grey #) is dealt again by starting again."""
-        return self.page.start_playing(begin)
-
-    @staticmethod
-    def moved(spot, key):
-        return moved(spot, STEPS[key])
-
-    @staticmethod
-    def on_board(spot):
-        return on_board(spot)
-
-    def walk_to(self, screen, wanted):
-        return self.page.walk_to(screen, wanted)
-
-    def send_walk(self, keys):
-        return self.page.send_walk(keys)
-
-    def blank_message_line(self, screen):
-        return self.page.blank_message_line(screen)
-
-    def touch_items_until_kitten(self, shown=None):
-        return self.page.touch_items_until_kitten(shown)
+    def harness(self):
+        return self.page
 
     # Devices, touches and what assistive technology reads, through the
     # DevTools protocol.

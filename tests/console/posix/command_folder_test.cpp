@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/file_services.h"
+#include "console/files/file_services.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
-#include "console/pc_keyboard.h"
+#include "console/facts/glyphs.h"
+#include "console/facts/pc_keyboard.h"
 #include "console/uefi/clock.h"
 #include "console/uefi/keys.h"
 #include "console/uefi/screen_runs.h"

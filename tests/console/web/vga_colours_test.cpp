@@ -1,7 +1,7 @@
 // The VGA colours: the one table the terminal's exact colours and the
 // Windows console's palette are built from, and the colours the web page's
 // style sheet gives each cell.
-#include "console/vga_colours.h"
+#include "console/facts/vga_colours.h"
 
 #include <gtest/gtest.h>
 

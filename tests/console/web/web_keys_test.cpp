@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/pc_keyboard.h"
+#include "console/facts/pc_keyboard.h"
 #include "console/web/key_codes.h"
 
 namespace {

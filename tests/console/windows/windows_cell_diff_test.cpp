@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
+#include "console/contract/pc_services.h"
+#include "console/face/text_screen.h"
 #include "console/headless/headless.h"
-#include "console/pc_services.h"
-#include "console/text_screen.h"
 #include "console/windows/cell_diff.h"
 #include "game/play.h"
 #include "random/random.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "console/file_services.h"
-#include "console/pc_services.h"
+#include "console/contract/pc_services.h"
+#include "console/files/file_services.h"
 #include "items/item_file.h"
 
 namespace {

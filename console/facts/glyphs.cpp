@@ -1,0 +1,122 @@
+#include "console/facts/glyphs.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+namespace {
+
+// The PC's character set as it shows on screen: the control codes below 32
+// have pictures too, and 255 is a blank like 0 and 32.
+// clang-format off
+constexpr auto cp437_code_points = std::to_array<char32_t>({
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  //  ☺☻♥♦♣♠•
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // ◘○◙♂♀♪♫☼
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // ►◄↕‼¶§▬↨
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // ↑↓→←∟↔▲▼
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  //  !"#$%&'
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // ()*+,-./
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 01234567
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 89:;<=>?
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // @ABCDEFG
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // HIJKLMNO
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // PQRSTUVW
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // XYZ[\]^_
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // `abcdefg
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // hijklmno
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // pqrstuvw
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // xyz{|}~⌂
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // Çüéâäàåç
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // êëèïîìÄÅ
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // ÉæÆôöòûù
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // ÿÖÜ¢£¥₧ƒ
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // áíóúñÑªº
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // ¿⌐¬½¼¡«»
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // ░▒▓│┤╡╢╖
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // ╕╣║╗╝╜╛┐
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // └┴┬├─┼╞╟
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // ╚╔╩╦╠═╬╧
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // ╨╤╥╙╘╒╓╫
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // ╪┘┌█▄▌▐▀
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // αßΓπΣσµτ
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // ΦΘΩδ∞φε∩
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // ≡±≥≤⌠⌡÷≈
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,  // °∙·√ⁿ²■ and a blank
+});
+// clang-format on
+static_assert(cp437_code_points.size() == 256, "one entry per byte");
+
+struct Utf8Glyph {
+    std::array<char, 3> bytes;
+    std::uint8_t length;
+};
+
+constexpr Utf8Glyph encode_utf8(char32_t code_point) {
+    if (code_point < 0x80) return {{static_cast<char>(code_point), 0, 0}, 1};
+    if (code_point < 0x800)
+        return {{static_cast<char>(0xC0 | (code_point >> 6)),
+                 static_cast<char>(0x80 | (code_point & 0x3F)), 0},
+                2};
+    return {{static_cast<char>(0xE0 | (code_point >> 12)),
+             static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (code_point & 0x3F))},
+            3};
+}
+
+constexpr std::array<Utf8Glyph, 256> cp437_glyph = [] {
+    std::array<Utf8Glyph, 256> glyphs{};
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
+        glyphs[byte] = encode_utf8(cp437_code_points[byte]);
+    return glyphs;
+}();
+
+// Readable ASCII for each byte where the terminal cannot show Unicode: the
+// nearest letter for accented ones, + - | = for the box drawing, shades by
+// density.
+constexpr std::string_view cp437_ascii_stand_in =
+    " oOv+%^.#o0mfdd*"   // 0x00  ☺☻♥♦♣♠•◘○◙♂♀♪♫☼
+    "><|!PS_|^v><L-^v"   // 0x10 ►◄↕‼¶§▬↨↑↓→←∟↔▲▼
+    " !\"#$%&'()*+,-./"  // 0x20
+    "0123456789:;<=>?"   // 0x30
+    "@ABCDEFGHIJKLMNO"   // 0x40
+    "PQRSTUVWXYZ[\\]^_"  // 0x50
+    "`abcdefghijklmno"   // 0x60
+    "pqrstuvwxyz{|}~^"   // 0x70 and the house
+    "CueaaaaceeeiiiAA"   // 0x80 ÇüéâäàåçêëèïîìÄÅ
+    "EaAooouuyOUcLYPf"   // 0x90 ÉæÆôöòûùÿÖÜ¢£¥₧ƒ
+    "aiounNao?--24!<>"   // 0xA0 áíóúñÑªº¿⌐¬½¼¡«»
+    ".:#|++++++|+++++"   // 0xB0 ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+    "++++-++++++++=++"   // 0xC0 └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+    "+++++++++++#_||-"   // 0xD0 ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+    "aBGpSsutFOWd8fen"   // 0xE0 αßΓπΣσµτΦΘΩδ∞φε∩
+    "=+><||/~o..vn2# ";  // 0xF0 ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ and the last blank
+static_assert(cp437_ascii_stand_in.size() == 256, "one entry per byte");
+
+}  // namespace
+
+char32_t cp437_code_point(std::uint8_t byte) {
+    return cp437_code_points[byte];
+}
+
+std::string_view cp437_utf8(std::uint8_t byte) {
+    const Utf8Glyph& glyph = cp437_glyph[byte];
+    return {glyph.bytes.data(), glyph.length};
+}
+
+char cp437_ascii(std::uint8_t byte) {
+    return cp437_ascii_stand_in[byte];
+}
+
+std::string_view cp437_ascii_text(std::uint8_t byte) {
+    return cp437_ascii_stand_in.substr(byte, 1);
+}
+
+std::int32_t cp437_byte_of(char32_t code_point) {
+    for (std::size_t byte = 1; byte < cp437_code_points.size(); ++byte)
+        if (cp437_code_points[byte] == code_point) return static_cast<std::int32_t>(byte);
+    return -1;
+}
+
+}  // namespace console
