@@ -232,6 +232,16 @@ class BareBoot(dosbox_test.DosEdition):
                 self.assert_load_failed(DISK_FAILURE)
                 self.box.close()
 
+    # A directory ends at the first entry whose name begins with a zero byte:
+    # an entry after it (here the item file's, behind a ".." turned into
+    # that end) is left over, not a file.
+    def test_an_entry_past_the_directorys_end_is_not_found(self):
+        def ended_before(data):
+            entry = item_entry(data)
+            data[entry - 32] = 0
+        self.boot_changed(ended_before)
+        self.assert_load_failed(ITEM_FILE + "File not found")
+
     def test_two_boots_a_few_seconds_apart_deal_different_boards(self):
         boards = []
         for _ in range(2):
