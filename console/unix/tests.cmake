@@ -6,6 +6,22 @@ if(TARGET qbd_game_screen)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
 
+# The Unix edition tests every host's plain C++ parts: each folder of
+# console/ with unit tests of its own is one of its folders.
+file(GLOB qbd_tested_folders CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/console/*/unit_tests.cmake)
+set(qbd_untested_folders)
+foreach(file IN LISTS qbd_tested_folders)
+  get_filename_component(folder ${file} DIRECTORY)
+  get_filename_component(folder ${folder} NAME)
+  if(NOT folder IN_LIST QBD_EDITION_FOLDERS)
+    list(APPEND qbd_untested_folders ${folder})
+  endif()
+endforeach()
+add_test(NAME UnitTests.EveryHostsPartsTestedHere
+         COMMAND ${CMAKE_COMMAND} -E echo "folders left out: ${qbd_untested_folders}")
+set_tests_properties(UnitTests.EveryHostsPartsTestedHere PROPERTIES
+                     FAIL_REGULAR_EXPRESSION "folders left out: [^\n]")
+
 # docs/pictures/ shows the terminal as the game shows it now.
 include(${PROJECT_SOURCE_DIR}/cmake/python_tests.cmake)
 add_test(NAME Pictures.Terminal
