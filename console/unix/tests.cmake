@@ -6,21 +6,22 @@ if(TARGET qbd_game_screen)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
 
-# The Unix edition tests every host's plain C++ parts: each folder of
-# console/ with unit tests of its own is one of its folders.
-file(GLOB qbd_tested_folders CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/console/*/unit_tests.cmake)
-set(qbd_untested_folders)
-foreach(file IN LISTS qbd_tested_folders)
-  get_filename_component(folder ${file} DIRECTORY)
-  get_filename_component(folder ${folder} NAME)
-  if(NOT folder IN_LIST QBD_EDITION_FOLDERS)
-    list(APPEND qbd_untested_folders ${folder})
+# The Unix edition tests every host's plain C++ parts: each test of a folder
+# of console/ is in its unit tests (a folder left out of its folders, or a
+# unit_tests.cmake that drops its tests, leaves none to fail otherwise).
+file(GLOB qbd_host_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/console/*/*_test.cpp)
+get_target_property(qbd_unit_sources unit_tests SOURCES)
+set(qbd_untested)
+foreach(test IN LISTS qbd_host_tests)
+  if(NOT test IN_LIST qbd_unit_sources)
+    file(RELATIVE_PATH test ${PROJECT_SOURCE_DIR} ${test})
+    list(APPEND qbd_untested ${test})
   endif()
 endforeach()
 add_test(NAME UnitTests.EveryHostsPartsTestedHere
-         COMMAND ${CMAKE_COMMAND} -E echo "folders left out: ${qbd_untested_folders}")
+         COMMAND ${CMAKE_COMMAND} -E echo "in no unit test: ${qbd_untested}")
 set_tests_properties(UnitTests.EveryHostsPartsTestedHere PROPERTIES
-                     FAIL_REGULAR_EXPRESSION "folders left out: [^\n]")
+                     FAIL_REGULAR_EXPRESSION "in no unit test: [^\n]")
 
 # docs/pictures/ shows the terminal as the game shows it now.
 include(${PROJECT_SOURCE_DIR}/cmake/python_tests.cmake)
