@@ -3,9 +3,9 @@
 set(QBD_EDITION_NAME unix)
 # The systems whose toolchains build it unless told otherwise: the Unixes.
 set(QBD_EDITION_SYSTEMS Linux FreeBSD NetBSD OpenBSD DragonFly Darwin SunOS GNU)
-# Its folders of console/: the Windows and UEFI hosts' pure parts are plain C++,
-# tested here too.
-set(QBD_EDITION_FOLDERS posix unix windows uefi)
+# Its folders of console/: the Windows, UEFI, browser and bare PC hosts'
+# pure parts are plain C++, tested here too.
+set(QBD_EDITION_FOLDERS posix unix windows uefi web bare_pc)
 
 set(QBD_CONSOLE_HOST qbd_terminal)
 set(QBD_FILE_SERVICES qbd_posix_files qbd_command_folder)

@@ -5,13 +5,12 @@
 // clock from GetTime and a timer event, and every wait in WaitForEvent, so
 // that the processor rests. Ctrl-C comes as a key, as on the bare PC; no
 // key breaks in otherwise.
-#include "console/emulated_pc/host.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "console/emulated_pc/host.h"
 #include "console/facts/glyphs.h"
 #include "console/host_shared/key_collector.h"
 #include "console/uefi/clock.h"
