@@ -9,19 +9,11 @@ endif()
 # The Unix edition tests every host's plain C++ parts: each test of a folder
 # of console/ is in its unit tests (a folder left out of its folders, or a
 # unit_tests.cmake that drops its tests, leaves none to fail otherwise).
-file(GLOB qbd_host_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/console/*/*_test.cpp)
+include(${PROJECT_SOURCE_DIR}/cmake/built_sources.cmake)
 get_target_property(qbd_unit_sources unit_tests SOURCES)
-set(qbd_untested)
-foreach(test IN LISTS qbd_host_tests)
-  if(NOT test IN_LIST qbd_unit_sources)
-    file(RELATIVE_PATH test ${PROJECT_SOURCE_DIR} ${test})
-    list(APPEND qbd_untested ${test})
-  endif()
-endforeach()
-add_test(NAME UnitTests.EveryHostsPartsTestedHere
-         COMMAND ${CMAKE_COMMAND} -E echo "in no unit test: ${qbd_untested}")
-set_tests_properties(UnitTests.EveryHostsPartsTestedHere PROPERTIES
-                     FAIL_REGULAR_EXPRESSION "in no unit test: [^\n]")
+qbd_add_built_sources_test(NAME UnitTests.EveryHostsPartsTestedHere
+                           GLOB ${PROJECT_SOURCE_DIR}/tests/console/*/*_test.cpp
+                           BUILT ${qbd_unit_sources})
 
 # docs/pictures/ shows the terminal as the game shows it now.
 include(${PROJECT_SOURCE_DIR}/cmake/python_tests.cmake)
