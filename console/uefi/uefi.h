@@ -1,7 +1,7 @@
 // The little of the UEFI interfaces this edition calls, declared here: the
 // system table, the boot and runtime services it uses, the text console,
 // the keyboard (plain and extended), the loaded image and its volume's
-// files. Layouts and numbers as the UEFI specification fixes them; every
+// files. Layouts and numbers as UEFI fixes them; every
 // service is called with the Microsoft x64 convention.
 #pragma once
 
